@@ -1,0 +1,57 @@
+#include "stamp.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+
+#include "tool_run.h"
+
+namespace {
+
+TEST(BuildStampText, FormatsDateAndTimeLines) {
+  struct {
+    time_fields fields;  // hour, minute, second, day, month, year, weekday
+    const char* text;
+    const char* why;
+  } const cases[] = {
+      {{0, 0, 0, 0, 0, 1970, 3},
+       "char VORN_BUILD_DATE[] = \"1 January 1970\";\nchar VORN_BUILD_TIME[] = \"00:00:00\";\n",
+       "first day is 1, never 0"},
+      {{14, 5, 9, 6, 2, 2000, 1},
+       "char VORN_BUILD_DATE[] = \"7 March 2000\";\nchar VORN_BUILD_TIME[] = \"14:05:09\";\n",
+       "single-digit minute and second padded, day not"},
+      {{23, 59, 59, 28, 1, 2000, 1},
+       "char VORN_BUILD_DATE[] = \"29 February 2000\";\nchar VORN_BUILD_TIME[] = \"23:59:59\";\n",
+       "leap day"},
+      {{6, 28, 15, 30, 11, 2106, 6},
+       "char VORN_BUILD_DATE[] = \"31 December 2106\";\nchar VORN_BUILD_TIME[] = \"06:28:15\";\n",
+       "longest day number and single-digit hour"},
+      {{1, 2, 3, 9, 8, 1999, 0},
+       "char VORN_BUILD_DATE[] = \"10 September 1999\";\nchar VORN_BUILD_TIME[] = \"01:02:03\";\n",
+       "longest month name"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(build_stamp_text(c.fields), c.text) << c.why;
+  }
+}
+
+TEST(WriteAndClose, WritesTheWholeText) {
+  const scratch_dir dir;
+  const auto path = dir.file("out.c").string();
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(write_and_close(file, "line one\nline two\n"), 0);
+  EXPECT_EQ(read_file(path), "line one\nline two\n");
+}
+
+#ifndef _WIN32
+TEST(WriteAndClose, ReportsAFullDevice) {
+  std::FILE* file = std::fopen("/dev/full", "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(write_and_close(file, "char VORN_BUILD_DATE[] = \"1 January 1970\";\n"), ENOSPC);
+}
+#endif
+
+}  // namespace

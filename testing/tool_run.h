@@ -1,0 +1,51 @@
+// Running the built tools as a user would: in a fresh directory, capturing what they print.
+#pragma once
+
+#include <filesystem>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+#include <utility>
+
+// A fresh, empty directory under the system's temporary directory, removed with everything in it
+// when the object goes. `work()` is where a tool runs; captured output is kept beside it.
+class scratch_dir {
+ public:
+  scratch_dir();
+  ~scratch_dir();
+  scratch_dir(const scratch_dir&) = delete;
+  scratch_dir& operator=(const scratch_dir&) = delete;
+
+  const std::filesystem::path& root() const { return root_; }
+  const std::filesystem::path& work() const { return work_; }
+  std::filesystem::path file(std::string_view name) const { return work_ / name; }
+
+ private:
+  std::filesystem::path root_;
+  std::filesystem::path work_;
+};
+
+struct tool_result {
+  int exit_status;  // -1 when the tool did not exit normally
+  std::string out;
+  std::string err;
+};
+
+// An environment variable for one run: a null value unsets it.
+using env_setting = std::pair<const char*, const char*>;
+
+// Runs `program` (no arguments) with `dir.work()` as its current directory and the given
+// environment changes, which are undone afterwards.
+tool_result run_tool(const scratch_dir& dir, const std::string& program,
+                     std::initializer_list<env_setting> env = {});
+
+// Compiles C sources in `dir.work()` as strict C89 into `program_name`, then runs it there.
+// Returns the program's output; a failed compile fails the calling test with the compiler's words.
+tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,
+                                const std::string& program_name);
+
+std::string read_file(const std::filesystem::path& path);
+void write_file(const std::filesystem::path& path, std::string_view bytes);
+
+// Sets (value non-null) or unsets an environment variable of this process.
+void set_env(const char* name, const char* value);
