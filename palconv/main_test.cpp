@@ -1,0 +1,140 @@
+// End-to-end: the built palconv, run in a fresh directory.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tool_run.h"
+
+#ifndef _WIN32
+#include <csignal>
+#include <sys/resource.h>
+#endif
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const std::string palconv = PALCONV_PATH;
+
+const std::string sample_palette = "0 0 0\r\n255 128 $40\r\n-1 70000 $FFFF\r\n\x1a";
+const std::string sample_list = "{\r\n 0, 0, 0,\r\n 255, 128, 64,\r\n -1, 4464, -1,\r\n}\r\n";
+
+std::string many_lines(int count) {
+  std::string input;
+  for (int i = 0; i < count; ++i) {
+    input += std::to_string(i) + " " + std::to_string(i * 3) + " -" + std::to_string(i % 100) + "\r\n";
+  }
+  return input;
+}
+
+bool is_one_line(const std::string& text) {
+  return !text.empty() && text.find('\n') == text.size() - 1;
+}
+
+TEST(Palconv, ConvertsThePalette) {
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), sample_palette);
+  write_file(dir.file("o.c"), std::string(10000, 'x'));  // replaced as a whole
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "");
+  EXPECT_EQ(read_file(dir.file("o.c")), sample_list);
+  EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette);
+}
+
+TEST(Palconv, MissingPaletteLeavesAnEmptyList) {
+  const scratch_dir dir;
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "palconv: o.pal: No such file or directory\n");
+  ASSERT_TRUE(fs::is_regular_file(dir.file("o.c")));
+  EXPECT_EQ(fs::file_size(dir.file("o.c")), 0u);
+}
+
+TEST(Palconv, UnreadablePaletteIsReported) {
+  const scratch_dir dir;
+  fs::create_directory(dir.file("o.pal"));
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err.rfind("palconv: o.pal: ", 0), 0u) << result.err;
+  EXPECT_TRUE(is_one_line(result.err)) << result.err;
+  // Where the system opens a directory and fails the read, the "{" line has gone out already.
+  const std::string written = read_file(dir.file("o.c"));
+  EXPECT_TRUE(written.empty() || written == "{\r\n") << written;
+}
+
+TEST(Palconv, UncreatableListIsReportedAndNothingRead) {
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), sample_palette);
+  fs::create_directory(dir.file("o.c"));
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err.rfind("palconv: o.c: ", 0), 0u) << result.err;
+  EXPECT_TRUE(is_one_line(result.err)) << result.err;
+  EXPECT_TRUE(fs::is_directory(dir.file("o.c")));
+}
+
+#ifndef _WIN32
+TEST(Palconv, FullDeviceIsReported) {
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), sample_palette);
+  fs::create_symlink("/dev/full", dir.file("o.c"));
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "palconv: o.c: No space left on device\n");
+}
+
+TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
+  const std::string palette = many_lines(30000);
+  const scratch_dir unlimited;
+  write_file(unlimited.file("o.pal"), palette);
+  ASSERT_EQ(run_tool(unlimited, palconv).exit_status, 0);
+  const std::string full = read_file(unlimited.file("o.c"));
+
+  constexpr rlim_t size_limit = 200000;  // well inside the output, not on a block boundary
+  ASSERT_GT(full.size(), 2 * size_limit);
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), palette);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = size_limit;
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const tool_result result = run_tool(dir, palconv);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, previous_handler);
+
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, "palconv: o.c: File too large\n");
+  EXPECT_EQ(read_file(dir.file("o.c")), full.substr(0, size_limit));
+}
+#endif
+
+TEST(Palconv, OutputCompilesAsStrictC89) {
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), "0 0 0\r\n255 $80 -$10\r\n32767 -32768 65535\r\n1 2\r\n7\r\n\r\n");
+  ASSERT_EQ(run_tool(dir, palconv).exit_status, 0);
+  write_file(dir.file("main.c"),
+             "#include <stdio.h>\n"
+             "static const short palette[] =\n"
+             "#include \"o.c\"\n"
+             ";\n"
+             "int main(void) {\n"
+             "  unsigned i;\n"
+             "  for (i = 0; i < sizeof palette / sizeof palette[0]; ++i) {\n"
+             "    printf(\"%d \", palette[i]);\n"
+             "  }\n"
+             "  printf(\"\\n\");\n"
+             "  return 0;\n"
+             "}\n");
+  const tool_result run = compile_and_run_c89(dir, {"main.c"}, "palette_client");
+  EXPECT_EQ(run.exit_status, 0);
+  EXPECT_EQ(run.out, "0 0 0 255 128 -16 32767 -32768 -1 1 0 2 0 0 7 0 0 0 \n");
+}
+
+}  // namespace
