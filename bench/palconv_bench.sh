@@ -48,13 +48,16 @@ peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
 printf '%-22s %10s %10s %10s %12s %12s %14s\n' input palconv_s cat_s awk_s palconv/cat awk/palconv peak_rss_KiB
-bench_input() {  # label
-  local p c a
+bench_input() {  # label [skip-awk]
+  local p c a="-" per="-"
   p=$(best_time run_palconv)
   c=$(best_time run_cat)
-  a=$(best_time run_awk)
-  printf '%-22s %10s %10s %10s %12s %12s %14s\n' "$1" "$p" "$c" "$a" \
-    "$(ratio "$p" "$c")" "$(ratio "$a" "$p")" "$(peak_rss_kib)"
+  if [ -z "${2:-}" ]; then
+    a=$(best_time run_awk)
+    per=$(ratio "$a" "$p")
+  fi
+  printf '%-22s %10s %10s %10s %12s %12s %14s\n' "$1" "$p" "$c" "$a" "$(ratio "$p" "$c")" "$per" \
+    "$(peak_rss_kib)"
 }
 
 make_lines 1000000 > o.pal
@@ -62,4 +65,4 @@ bench_input "1M lines"
 make_lines 10000000 > o.pal
 bench_input "10M lines"
 make_long_line 100 > o.pal
-bench_input "100 MB line, no CR"
+bench_input "100 MB line, no CR" skip-awk  # awk holds the whole record: minutes per run

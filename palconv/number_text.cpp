@@ -39,20 +39,20 @@ bool read_hex_pattern(std::string_view digits, std::uint32_t* pattern) {
 }
 
 // The magnitude of `digits`, or false when a character is not a decimal digit or the magnitude
-// passes `limit`. Checked before each step, so nothing overflows.
+// passes `limit`. Built in 64 bits and checked after each digit, so nothing overflows.
 bool read_decimal_magnitude(std::string_view digits, std::uint32_t limit, std::uint32_t* magnitude) {
-  std::uint32_t value = 0;
+  std::uint64_t value = 0;
   for (const char c : digits) {
-    if (c < '0' || c > '9') {
-      return false;
-    }
-    const auto digit = static_cast<std::uint32_t>(c - '0');
-    if (value > (limit - digit) / 10) {
+    const auto digit = static_cast<unsigned char>(c - '0');
+    if (digit > 9) {
       return false;
     }
     value = value * 10 + digit;
+    if (value > limit) {
+      return false;
+    }
   }
-  *magnitude = value;
+  *magnitude = static_cast<std::uint32_t>(value);
   return !digits.empty();
 }
 
@@ -71,11 +71,12 @@ short_text int_to_text(std::int32_t value) {
 }
 
 std::int32_t text_to_int(std::string_view text) {
-  const std::size_t first_non_space = text.find_first_not_of(' ');
-  if (first_non_space == std::string_view::npos) {
+  while (!text.empty() && text.front() == ' ') {
+    text.remove_prefix(1);
+  }
+  if (text.empty()) {
     return 0;
   }
-  text.remove_prefix(first_non_space);
   const bool negative = text.front() == '-';
   if (negative || text.front() == '+') {
     text.remove_prefix(1);

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t block_size = 64 * 1024;
+constexpr std::size_t block_size = 128 * 1024;
 constexpr char line_end_byte = '\r';
 constexpr char line_feed = '\n';
 constexpr char end_of_file_byte = '\x1a';
@@ -24,6 +24,7 @@ struct input_buffer {
   byte_source source;
   std::size_t position;
   std::size_t end;
+  std::size_t end_of_file;  // position of the block's first 0x1A, or end
   bool exhausted;
   char bytes[block_size];
 };
@@ -62,6 +63,8 @@ bool refill(conversion& run) {
   }
   in.position = 0;
   in.end = count;
+  const void* const eof_byte = std::memchr(in.bytes, end_of_file_byte, count);
+  in.end_of_file = eof_byte != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eof_byte) - in.bytes) : count;
   in.exhausted = count == 0;
   return !in.exhausted;
 }
@@ -86,30 +89,56 @@ void append_to_line(short_text& line, const char* bytes, std::size_t size) {
   line.length += kept;
 }
 
-// Reads up to the line end (taken) or a 0x1A (left for the end test), keeping the first 255 bytes.
-void read_line(conversion& run, short_text& line) {
-  line.length = 0;
+// Where the line starting at `from` stops in the buffer: at its CR, at a 0x1A, or at the end of
+// the buffer.
+const char* find_line_stop(const input_buffer& in, const char* from) {
+  const char* const limit = in.bytes + in.end_of_file;
+  const void* const line_end = std::memchr(from, line_end_byte, static_cast<std::size_t>(limit - from));
+  return line_end != nullptr ? static_cast<const char*>(line_end) : limit;
+}
+
+// Takes the line end at `stop` (a CR, with an LF right after it) or leaves it (a 0x1A).
+void take_line_end(conversion& run, const char* stop) {
   input_buffer& in = run.in;
-  while (in.position != in.end || refill(run)) {
-    const char* const start = in.bytes + in.position;
-    const char* const stop = in.bytes + in.end;
-    const char* end = start;
-    while (end != stop && *end != line_end_byte && *end != end_of_file_byte) {
-      ++end;
-    }
-    append_to_line(line, start, static_cast<std::size_t>(end - start));
-    in.position = static_cast<std::size_t>(end - in.bytes);
-    if (end == stop) {
-      continue;
-    }
-    if (*end == line_end_byte) {
+  in.position = static_cast<std::size_t>(stop - in.bytes);
+  if (*stop == line_end_byte) {
+    ++in.position;
+    if (peek_byte(run) == line_feed) {
       ++in.position;
-      if (peek_byte(run) == line_feed) {
-        ++in.position;
-      }
     }
-    return;
   }
+}
+
+std::string_view first_bytes_of_line(const char* start, const char* stop) {
+  const auto length = static_cast<std::size_t>(stop - start);
+  return {start, length < short_text_capacity ? length : short_text_capacity};
+}
+
+// Reads up to the line end (taken) or a 0x1A (left for the end test) and gives the line's first
+// 255 bytes. The text stays valid until the next read.
+std::string_view read_line(conversion& run, short_text& line) {
+  input_buffer& in = run.in;
+  const char* const start = in.bytes + in.position;
+  const char* const stop = find_line_stop(in, start);
+  // Usually the line and the byte after its CR are in the buffer: use the line where it lies.
+  if (stop + 1 < in.bytes + in.end) {
+    const std::string_view text = first_bytes_of_line(start, stop);
+    take_line_end(run, stop);
+    return text;
+  }
+  // Otherwise the line runs across blocks: keep its first bytes while reading on.
+  line.length = 0;
+  while (in.position != in.end || refill(run)) {
+    const char* const from = in.bytes + in.position;
+    const char* const to = find_line_stop(in, from);
+    append_to_line(line, from, static_cast<std::size_t>(to - from));
+    in.position = static_cast<std::size_t>(to - in.bytes);
+    if (to != in.bytes + in.end) {
+      take_line_end(run, to);
+      break;
+    }
+  }
+  return text_of(line);
 }
 
 // Hands the buffered output to the sink, unless the output has already failed.
@@ -148,35 +177,58 @@ void write_text(conversion& run, std::string_view text) {
 // The field before the next space, taken off `rest` with that space; with no space left, an empty
 // field and `rest` unchanged.
 std::string_view take_field(std::string_view& rest) {
-  const std::size_t space = rest.find(field_separator);
-  if (space == std::string_view::npos) {
+  const char* const begin = rest.data();
+  const char* const end = begin + rest.size();
+  const char* space = begin;
+  while (space != end && *space != field_separator) {
+    ++space;
+  }
+  if (space == end) {
     return {};
   }
-  const std::string_view field = rest.substr(0, space);
-  rest.remove_prefix(space + 1);
-  return field;
+  rest = {space + 1, static_cast<std::size_t>(end - space - 1)};
+  return {begin, static_cast<std::size_t>(space - begin)};
 }
 
-std::int32_t field_value(std::string_view field) {
-  // Kept to its low 16 bits, then widened back with its sign.
+std::int16_t field_value(std::string_view field) {
+  // Kept to its low 16 bits as a signed value.
   return static_cast<std::int16_t>(text_to_int(field));
+}
+
+// The text of each 16-bit value, made by int_to_text on first use: palettes repeat few values.
+struct value_text {
+  std::uint8_t length;  // 0 until made
+  char chars[7];        // "-32768" is the longest
+};
+value_text value_texts[1 << 16];
+
+// Puts the text of `value` at `to`, writing a whole slot (the caller has room for it).
+char* put_value(char* to, std::int16_t value) {
+  value_text& slot = value_texts[static_cast<std::uint16_t>(value)];
+  if (slot.length == 0) {
+    const short_text text = int_to_text(value);
+    std::memcpy(slot.chars, text.chars.data(), text.length);
+    slot.length = static_cast<std::uint8_t>(text.length);
+  }
+  std::memcpy(to, slot.chars, sizeof slot.chars);
+  return to + slot.length;
 }
 
 void write_entry(conversion& run, std::string_view line) {
   std::string_view rest = line;
-  const std::int32_t first = field_value(take_field(rest));
-  const std::int32_t second = field_value(take_field(rest));
-  const std::int32_t third = field_value(rest);
+  const std::int16_t first = field_value(take_field(rest));
+  const std::int16_t second = field_value(take_field(rest));
+  const std::int16_t third = field_value(rest);
   if (failed(run)) {
     return;
   }
-  char* to = reserve_output(run, longest_entry);
+  char* to = reserve_output(run, longest_entry + sizeof(value_text));
   to = put(to, " ");
-  to = put(to, text_of(int_to_text(first)));
+  to = put_value(to, first);
   to = put(to, value_separator);
-  to = put(to, text_of(int_to_text(second)));
+  to = put_value(to, second);
   to = put(to, value_separator);
-  to = put(to, text_of(int_to_text(third)));
+  to = put_value(to, third);
   to = put(to, entry_end);
   run.out.used = static_cast<std::size_t>(to - run.out.bytes);
 }
@@ -190,6 +242,7 @@ io_status convert_palette(byte_source input, byte_sink output) {
   run.in.source = input;
   run.in.position = 0;
   run.in.end = 0;
+  run.in.end_of_file = 0;
   run.in.exhausted = false;
   run.out.sink = output;
   run.out.used = 0;
@@ -197,8 +250,7 @@ io_status convert_palette(byte_source input, byte_sink output) {
   short_text line;
   write_text(run, opening_line);
   while (!input_at_end(run)) {
-    read_line(run, line);
-    write_entry(run, text_of(line));
+    write_entry(run, read_line(run, line));
   }
   write_text(run, closing_line);
   flush_output(run);
