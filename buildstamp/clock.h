@@ -15,8 +15,8 @@ struct time_fields {
   std::int32_t hour;
   std::int32_t minute;
   std::int32_t second;
-  std::int32_t day;      // within the month, 0 for the first day
-  std::int32_t month;    // 0 for January
+  std::int32_t day;    // within the month, 0 for the first day
+  std::int32_t month;  // 0 for January
   std::int32_t year;
   std::int32_t weekday;  // 0 for Monday
 };

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <tuple>
 
+#include "civil_calendar.h"
+
 namespace {
 
 constexpr std::uint32_t day_seconds = 86400;
@@ -15,39 +17,17 @@ time_fields split(std::uint32_t count) {
   return t;
 }
 
-struct civil_date {
-  std::int64_t year;
-  unsigned month;  // 1 to 12
-  unsigned day;    // 1 to 31
-};
-
-// Closed-form conversion of a day count since 1970-01-01 to a proleptic Gregorian date, computed
-// in 400-year eras that start on 1 March; shares nothing with the walk under test.
-civil_date civil_from_days(std::int64_t days) {
-  days += 719468;
-  const std::int64_t era = (days >= 0 ? days : days - 146096) / 146097;
-  const auto day_of_era = static_cast<unsigned>(days - era * 146097);
-  const unsigned year_of_era =
-      (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const unsigned day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
-  const unsigned march_month = (5 * day_of_year + 2) / 153;
-  const unsigned day = day_of_year - (153 * march_month + 2) / 5 + 1;
-  const unsigned month = march_month < 10 ? march_month + 3 : march_month - 9;
-  const std::int64_t year = static_cast<std::int64_t>(year_of_era) + era * 400 + (month <= 2 ? 1 : 0);
-  return {year, month, day};
-}
-
 TEST(FebruaryDays, FollowsTheGregorianRule) {
   struct {
     std::int32_t year;
     std::int32_t days;
     const char* why;
   } const cases[] = {
-      {1970, 28, "not divisible by 4"},      {1972, 29, "divisible by 4"},
-      {1900, 28, "century, not by 400"},     {2000, 29, "divisible by 400"},
-      {2100, 28, "century, not by 400"},     {2400, 29, "divisible by 400"},
-      {2106, 28, "last year of the count"},  {0, 29, "year 0 divides by 400"},
-      {-4, 29, "negative leap year"},        {-100, 28, "negative century"},
+      {1970, 28, "not divisible by 4"},     {1972, 29, "divisible by 4"},
+      {1900, 28, "century, not by 400"},    {2000, 29, "divisible by 400"},
+      {2100, 28, "century, not by 400"},    {2400, 29, "divisible by 400"},
+      {2106, 28, "last year of the count"}, {0, 29, "year 0 divides by 400"},
+      {-4, 29, "negative leap year"},       {-100, 28, "negative century"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(february_days(c.year), c.days) << c.year << ": " << c.why;
@@ -69,8 +49,9 @@ TEST(SplitClockCount, AgreesWithClosedFormCalendarOnEveryDay) {
     ASSERT_EQ(t.year, expected.year) << "day " << days;
     ASSERT_EQ(t.month + 1, static_cast<std::int32_t>(expected.month)) << "day " << days;
     ASSERT_EQ(t.day + 1, static_cast<std::int32_t>(expected.day)) << "day " << days;
-    ASSERT_EQ(t.weekday, static_cast<std::int32_t>((days + 3) % 7)) << "day " << days;
-    ASSERT_EQ(t.hour * 3600 + t.minute * 60 + t.second, static_cast<std::int32_t>(seconds_into_day));
+    ASSERT_EQ(t.weekday, weekday_from_days(days)) << "day " << days;
+    ASSERT_EQ(t.hour * 3600 + t.minute * 60 + t.second,
+              static_cast<std::int32_t>(seconds_into_day));
     ASSERT_EQ(month_lengths[1], february_days(t.year)) << "day " << days;
   }
 }

@@ -11,9 +11,11 @@
 
 namespace {
 
+// Nothing more can be done when a message itself cannot be printed, so those results go unused.
 int report_failure(int error) {
-  std::printf("%s\n", build_stamp_error);
-  std::fprintf(stderr, "buildstamp: %s: %s\n", build_stamp_file, std::strerror(error));
+  static_cast<void>(std::printf("%s\n", build_stamp_error));
+  static_cast<void>(
+      std::fprintf(stderr, "buildstamp: %s: %s\n", build_stamp_file, std::strerror(error)));
   return EXIT_FAILURE;
 }
 
@@ -24,8 +26,9 @@ int main() {
   const bool clock_overridden = override_text != nullptr && *override_text != '\0';
   std::uint32_t override_count = 0;
   if (clock_overridden && !parse_clock_count(override_text, &override_count)) {
-    std::fprintf(stderr, "buildstamp: %s must be decimal digits with a value from 0 to 4294967295\n",
-                 clock_override_variable);
+    static_cast<void>(std::fprintf(
+        stderr, "buildstamp: %s must be decimal digits with a value from 0 to 4294967295\n",
+        clock_override_variable));
     return EXIT_FAILURE;
   }
 

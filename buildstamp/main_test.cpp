@@ -66,12 +66,9 @@ TEST(Buildstamp, StampsTheEpochGiven) {
     const char* date;
     const char* time;
   } const cases[] = {
-      {"0", "1 January 1970", "00:00:00"},
-      {"0000000001", "1 January 1970", "00:00:01"},
-      {"952610709", "9 March 2000", "14:05:09"},
-      {"951868799", "29 February 2000", "23:59:59"},
-      {"2147483648", "19 January 2038", "03:14:08"},
-      {"4294967295", "7 February 2106", "06:28:15"},
+      {"0", "1 January 1970", "00:00:00"},           {"0000000001", "1 January 1970", "00:00:01"},
+      {"952610709", "9 March 2000", "14:05:09"},     {"951868799", "29 February 2000", "23:59:59"},
+      {"2147483648", "19 January 2038", "03:14:08"}, {"4294967295", "7 February 2106", "06:28:15"},
   };
   for (const auto& c : cases) {
     const scratch_dir dir;

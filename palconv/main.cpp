@@ -32,8 +32,8 @@ std::FILE* open_file(const char* name, const char* mode, failed_side side, io_st
     status = {side, last_error()};
   }
   if (file != nullptr) {
-    // The conversion reads and writes whole blocks itself.
-    std::setvbuf(file, nullptr, _IONBF, 0);
+    // The conversion reads and writes whole blocks itself; a stream left buffered works as well.
+    static_cast<void>(std::setvbuf(file, nullptr, _IONBF, 0));
   }
   return file;
 }
@@ -67,6 +67,7 @@ int main() {
   }
   const char* const name =
       status.side == failed_side::input ? palette_input_file : palette_output_file;
-  std::fprintf(stderr, "palconv: %s: %s\n", name, std::strerror(status.error));
+  // Nothing more can be done when the message itself cannot be printed.
+  static_cast<void>(std::fprintf(stderr, "palconv: %s: %s\n", name, std::strerror(status.error)));
   return EXIT_FAILURE;
 }

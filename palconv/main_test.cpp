@@ -7,8 +7,8 @@
 #include "tool_run.h"
 
 #ifndef _WIN32
-#include <csignal>
 #include <sys/resource.h>
+#include <csignal>
 #endif
 
 namespace {
@@ -23,7 +23,8 @@ const std::string sample_list = "{\r\n 0, 0, 0,\r\n 255, 128, 64,\r\n -1, 4464, 
 std::string many_lines(int count) {
   std::string input;
   for (int i = 0; i < count; ++i) {
-    input += std::to_string(i) + " " + std::to_string(i * 3) + " -" + std::to_string(i % 100) + "\r\n";
+    input +=
+        std::to_string(i) + " " + std::to_string(i * 3) + " -" + std::to_string(i % 100) + "\r\n";
   }
   return input;
 }
@@ -107,7 +108,7 @@ TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   const tool_result result = run_tool(dir, palconv);
   setrlimit(RLIMIT_FSIZE, &saved);
-  std::signal(SIGXFSZ, previous_handler);
+  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
 
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "palconv: o.c: File too large\n");

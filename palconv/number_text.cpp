@@ -40,7 +40,8 @@ bool read_hex_pattern(std::string_view digits, std::uint32_t* pattern) {
 
 // The magnitude of `digits`, or false when a character is not a decimal digit or the magnitude
 // passes `limit`. Built in 64 bits and checked after each digit, so nothing overflows.
-bool read_decimal_magnitude(std::string_view digits, std::uint32_t limit, std::uint32_t* magnitude) {
+bool read_decimal_magnitude(std::string_view digits, std::uint32_t limit,
+                            std::uint32_t* magnitude) {
   std::uint64_t value = 0;
   for (const char c : digits) {
     const auto digit = static_cast<unsigned char>(c - '0');
@@ -65,7 +66,8 @@ std::int32_t signed_value(std::uint32_t pattern, bool negative) {
 
 short_text int_to_text(std::int32_t value) {
   short_text text;
-  const auto result = std::to_chars(text.chars.data(), text.chars.data() + text.chars.size(), value);
+  const auto result =
+      std::to_chars(text.chars.data(), text.chars.data() + text.chars.size(), value);
   text.length = static_cast<std::size_t>(result.ptr - text.chars.data());
   return text;
 }

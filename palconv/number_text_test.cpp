@@ -73,9 +73,9 @@ TEST(TextToInt, Table) {
 }
 
 TEST(TextToInt, ReadsWhatIntToTextWrites) {
-  for (const std::int32_t value : {0, 1, -1, 9, 10, -10, 32767, -32768, 65535, 1000000000,
-                                   std::numeric_limits<std::int32_t>::max(),
-                                   std::numeric_limits<std::int32_t>::min()}) {
+  for (const std::int32_t value :
+       {0, 1, -1, 9, 10, -10, 32767, -32768, 65535, 1000000000,
+        std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
     EXPECT_EQ(text_to_int(text_of(int_to_text(value))), value);
   }
 }

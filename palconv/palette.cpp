@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr std::size_t block_size = 128 * 1024;
+constexpr std::size_t block_size = std::size_t{128} * 1024;
 constexpr char line_end_byte = '\r';
 constexpr char line_feed = '\n';
 constexpr char end_of_file_byte = '\x1a';
@@ -64,7 +64,9 @@ bool refill(conversion& run) {
   in.position = 0;
   in.end = count;
   const void* const eof_byte = std::memchr(in.bytes, end_of_file_byte, count);
-  in.end_of_file = eof_byte != nullptr ? static_cast<std::size_t>(static_cast<const char*>(eof_byte) - in.bytes) : count;
+  in.end_of_file = eof_byte != nullptr
+                       ? static_cast<std::size_t>(static_cast<const char*>(eof_byte) - in.bytes)
+                       : count;
   in.exhausted = count == 0;
   return !in.exhausted;
 }
@@ -93,7 +95,8 @@ void append_to_line(short_text& line, const char* bytes, std::size_t size) {
 // the buffer.
 const char* find_line_stop(const input_buffer& in, const char* from) {
   const char* const limit = in.bytes + in.end_of_file;
-  const void* const line_end = std::memchr(from, line_end_byte, static_cast<std::size_t>(limit - from));
+  const void* const line_end =
+      std::memchr(from, line_end_byte, static_cast<std::size_t>(limit - from));
   return line_end != nullptr ? static_cast<const char*>(line_end) : limit;
 }
 

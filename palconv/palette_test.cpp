@@ -81,8 +81,8 @@ struct conversion_case {
   const char* why;
 };
 
-const std::string pad_spaces(std::size_t count) { return std::string(count, ' '); }
-const std::string zeros(std::size_t count) { return std::string(count, '0'); }
+std::string pad_spaces(std::size_t count) { return std::string(count, ' '); }
+std::string zeros(std::size_t count) { return std::string(count, '0'); }
 
 const conversion_case conversion_cases[] = {
     {"", palette_list({}), "empty file: just the braces"},
@@ -115,9 +115,12 @@ const conversion_case conversion_cases[] = {
     {"2147483648 -2147483648 -2147483649", palette_list({" 0, 0, 0,"}), "32-bit edges"},
     {"1\0 2 3"s, palette_list({" 0, 2, 3,"}), "NUL is an ordinary byte"},
     {"\xff\xfe 2 3\x80", palette_list({" 0, 2, 0,"}), "high bytes are ordinary bytes"},
-    {"1 2 3\r\n4 5 6\x1a" "7 8 9\r\n", palette_list({" 1, 2, 3,", " 4, 5, 6,"}),
-     "0x1A ends the input mid-line"},
-    {"\x1a" "1 2 3", palette_list({}), "0x1A first: no entries"},
+    {"1 2 3\r\n4 5 6\x1a"
+     "7 8 9\r\n",
+     palette_list({" 1, 2, 3,", " 4, 5, 6,"}), "0x1A ends the input mid-line"},
+    {"\x1a"
+     "1 2 3",
+     palette_list({}), "0x1A first: no entries"},
     {"1 2 3\r\x1a\r\n", palette_list({" 1, 2, 3,"}), "0x1A after a line end"},
     {"1 2 3\r\n\x1a", palette_list({" 1, 2, 3,"}), "0x1A at the end"},
     {"1 2 " + pad_spaces(246) + "12345", palette_list({" 1, 2, 12345,"}), "255 bytes: all used"},
@@ -171,9 +174,9 @@ TEST(ConvertPalette, WriteFailureKeepsWhatWasWritten) {
   const std::string input = many_lines(8000);  // output spans more than one block
   const std::string full = run_conversion({input}).output;
   ASSERT_GT(full.size(), 2u * 65536);
-  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{1}, std::size_t{65535},
-                                    std::size_t{65536}, std::size_t{65537}, full.size() - 3,
-                                    full.size() - 1}) {
+  for (const std::size_t fail_at :
+       {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
+        full.size() - 3, full.size() - 1}) {
     string_sink sink{{}, fail_at};
     const outcome result = run_conversion({input}, sink);
     EXPECT_EQ(result.status.side, failed_side::output) << fail_at;

@@ -51,7 +51,8 @@ tool_result run_command(const scratch_dir& dir, const std::string& command) {
   const fs::path err = dir.root() / "stderr.txt";
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
-  const int status = std::system((command + " >" + in_quotes(out) + " 2>" + in_quotes(err)).c_str());
+  const int status =
+      std::system((command + " >" + in_quotes(out) + " 2>" + in_quotes(err)).c_str());
   fs::current_path(previous);
   return {exit_status_of(status), read_file(out), read_file(err)};
 }
@@ -89,7 +90,7 @@ tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<st
     command += " " + source;
   }
   command += " -o " + program_name;
-  const tool_result compiled = run_command(dir, command);
+  tool_result compiled = run_command(dir, command);
   EXPECT_EQ(compiled.exit_status, 0) << "C compile failed:\n" << compiled.out << compiled.err;
   if (compiled.exit_status != 0) {
     return compiled;
