@@ -15,18 +15,6 @@ namespace fs = std::filesystem;
 const std::string buildstamp = BUILDSTAMP_PATH;
 
 // build.c is written in text mode: its line ends are the platform's.
-std::string with_platform_line_ends(const std::string& text) {
-#ifdef _WIN32
-  std::string converted;
-  for (const char c : text) {
-    converted += c == '\n' ? std::string("\r\n") : std::string(1, c);
-  }
-  return converted;
-#else
-  return text;
-#endif
-}
-
 std::string stamp_file(const char* date, const char* time) {
   return with_platform_line_ends(std::string("char VORN_BUILD_DATE[] = \"") + date +
                                  "\";\nchar VORN_BUILD_TIME[] = \"" + time + "\";\n");
@@ -86,9 +74,8 @@ TEST(Buildstamp, RejectsABadEpochWithoutTouchingBuildC) {
     const tool_result result = run_with_epoch(dir, epoch);
     EXPECT_EQ(result.exit_status, 1) << epoch;
     EXPECT_EQ(result.out, "") << epoch;
-    EXPECT_EQ(result.err,
-              "buildstamp: SOURCE_DATE_EPOCH must be decimal digits with a value from 0 to "
-              "4294967295\n")
+    EXPECT_EQ(result.err, with_platform_line_ends("buildstamp: SOURCE_DATE_EPOCH must be decimal "
+                                                  "digits with a value from 0 to 4294967295\n"))
         << epoch;
     EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << epoch;
   }
@@ -120,8 +107,10 @@ TEST(Buildstamp, ReportsABuildCThatCannotBeOpened) {
   EXPECT_TRUE(fs::is_directory(dir.file("build.c")));
 }
 
-#ifndef _WIN32
 TEST(Buildstamp, ReportsAWriteThatFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#endif
   const scratch_dir dir;
   fs::create_symlink("/dev/full", dir.file("build.c"));
   const tool_result result = run_with_epoch(dir, "0");
@@ -129,9 +118,11 @@ TEST(Buildstamp, ReportsAWriteThatFails) {
   EXPECT_EQ(result.out, "Error creating/updating build.c\n");
   EXPECT_EQ(result.err, "buildstamp: build.c: No space left on device\n");
 }
-#endif
 
 TEST(Buildstamp, OutputCompilesAsStrictC89) {
+  if (!c_compiler_available()) {
+    GTEST_SKIP() << "no C compiler that this build's tests can run";
+  }
   const scratch_dir dir;
   ASSERT_EQ(run_with_epoch(dir, "952610709").exit_status, 0);
   write_file(dir.file("main.c"),

@@ -46,12 +46,13 @@ TEST(WriteAndClose, WritesTheWholeText) {
   EXPECT_EQ(read_file(path), "line one\nline two\n");
 }
 
-#ifndef _WIN32
 TEST(WriteAndClose, ReportsAFullDevice) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#endif
   std::FILE* file = std::fopen("/dev/full", "w");
   ASSERT_NE(file, nullptr);
   EXPECT_EQ(write_and_close(file, "char VORN_BUILD_DATE[] = \"1 January 1970\";\n"), ENOSPC);
 }
-#endif
 
 }  // namespace

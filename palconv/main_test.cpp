@@ -20,6 +20,7 @@ const std::string palconv = PALCONV_PATH;
 const std::string sample_palette = "0 0 0\r\n255 128 $40\r\n-1 70000 $FFFF\r\n\x1a";
 const std::string sample_list = "{\r\n 0, 0, 0,\r\n 255, 128, 64,\r\n -1, 4464, -1,\r\n}\r\n";
 
+#ifndef _WIN32
 std::string many_lines(int count) {
   std::string input;
   for (int i = 0; i < count; ++i) {
@@ -28,6 +29,7 @@ std::string many_lines(int count) {
   }
   return input;
 }
+#endif
 
 bool is_one_line(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
@@ -50,7 +52,7 @@ TEST(Palconv, MissingPaletteLeavesAnEmptyList) {
   const tool_result result = run_tool(dir, palconv);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.out, "");
-  EXPECT_EQ(result.err, "palconv: o.pal: No such file or directory\n");
+  EXPECT_EQ(result.err, with_platform_line_ends("palconv: o.pal: No such file or directory\n"));
   ASSERT_TRUE(fs::is_regular_file(dir.file("o.c")));
   EXPECT_EQ(fs::file_size(dir.file("o.c")), 0u);
 }
@@ -79,8 +81,10 @@ TEST(Palconv, UncreatableListIsReportedAndNothingRead) {
   EXPECT_TRUE(fs::is_directory(dir.file("o.c")));
 }
 
-#ifndef _WIN32
 TEST(Palconv, FullDeviceIsReported) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#endif
   const scratch_dir dir;
   write_file(dir.file("o.pal"), sample_palette);
   fs::create_symlink("/dev/full", dir.file("o.c"));
@@ -90,6 +94,9 @@ TEST(Palconv, FullDeviceIsReported) {
 }
 
 TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#else
   const std::string palette = many_lines(30000);
   const scratch_dir unlimited;
   write_file(unlimited.file("o.pal"), palette);
@@ -113,10 +120,13 @@ TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "palconv: o.c: File too large\n");
   EXPECT_EQ(read_file(dir.file("o.c")), full.substr(0, size_limit));
-}
 #endif
+}
 
 TEST(Palconv, OutputCompilesAsStrictC89) {
+  if (!c_compiler_available()) {
+    GTEST_SKIP() << "no C compiler that this build's tests can run";
+  }
   const scratch_dir dir;
   write_file(dir.file("o.pal"), "0 0 0\r\n255 $80 -$10\r\n32767 -32768 65535\r\n1 2\r\n7\r\n\r\n");
   ASSERT_EQ(run_tool(dir, palconv).exit_status, 0);

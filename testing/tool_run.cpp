@@ -37,10 +37,10 @@ int exit_status_of(int system_result) {
 #endif
 }
 
-std::string in_quotes(const fs::path& path) {
+std::string in_quotes(fs::path path) {
   // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "\"" + std::string.
   std::string quoted(1, '"');
-  quoted += path.string();
+  quoted += path.make_preferred().string();
   quoted += '"';
   return quoted;
 }
@@ -51,8 +51,12 @@ tool_result run_command(const scratch_dir& dir, const std::string& command) {
   const fs::path err = dir.root() / "stderr.txt";
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
-  const int status =
-      std::system((command + " >" + in_quotes(out) + " 2>" + in_quotes(err)).c_str());
+  std::string line = command + " >" + in_quotes(out) + " 2>" + in_quotes(err);
+#ifdef _WIN32
+  // cmd /c drops the first and last quote of a line that holds more than two: add a pair to drop.
+  line = "\"" + line + "\"";
+#endif
+  const int status = std::system(line.c_str());
   fs::current_path(previous);
   return {exit_status_of(status), read_file(out), read_file(err)};
 }
@@ -83,6 +87,8 @@ tool_result run_tool(const scratch_dir& dir, const std::string& program,
   return result;
 }
 
+bool c_compiler_available() { return *TEST_C_COMPILER != '\0'; }
+
 tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,
                                 const std::string& program_name) {
   std::string command = in_quotes(TEST_C_COMPILER) + " -std=c89 -pedantic -Wall -Wextra -Werror";
@@ -96,6 +102,21 @@ tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<st
     return compiled;
   }
   return run_command(dir, in_quotes(dir.file(program_name)));
+}
+
+std::string with_platform_line_ends(std::string_view text) {
+#ifdef _WIN32
+  std::string converted;
+  for (const char c : text) {
+    if (c == '\n') {
+      converted += '\r';
+    }
+    converted += c;
+  }
+  return converted;
+#else
+  return std::string(text);
+#endif
 }
 
 std::string read_file(const fs::path& path) {
