@@ -39,7 +39,8 @@ using env_setting = std::pair<const char*, const char*>;
 tool_result run_tool(const scratch_dir& dir, const std::string& program,
                      std::initializer_list<env_setting> env = {});
 
-// Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under Wine).
+// Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
+// Wine).
 bool c_compiler_available();
 
 // Compiles C sources in `dir.work()` as strict C89 into `program_name`, then runs it there.
@@ -47,7 +48,8 @@ bool c_compiler_available();
 tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,
                                 const std::string& program_name);
 
-// `text` with each '\n' turned into the platform's text-mode line end, as a text-mode stream writes.
+// `text` with each '\n' turned into the platform's text-mode line end, as a text-mode stream
+// writes.
 std::string with_platform_line_ends(std::string_view text);
 
 // Why a test of a POSIX-only fault (a symlink to /dev/full, a file-size limit) is skipped.
