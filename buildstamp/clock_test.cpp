@@ -99,6 +99,14 @@ TEST(SplitClockCount, NullPointersSkipFieldsButFebruaryIsStillSet) {
   split_clock_count(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(month_lengths[1], 28);
 
+  // get_time_fields with nothing wanted still reads the clock and sets February for its year.
+  std::int32_t this_year = 0;
+  split_clock_count(read_clock_count(), nullptr, nullptr, nullptr, nullptr, nullptr, &this_year,
+                    nullptr);
+  month_lengths[1] = 0;
+  get_time_fields(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  EXPECT_EQ(month_lengths[1], february_days(this_year));
+
   std::int32_t year = -1;
   std::int32_t second = -1;
   split_clock_count(leap_day_2000 + 7, nullptr, nullptr, &second, nullptr, nullptr, &year, nullptr);

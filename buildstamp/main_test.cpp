@@ -12,7 +12,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string buildstamp = BUILDSTAMP_PATH;
+const std::string buildstamp = TOOL_PATH;
 
 // build.c is written in text mode: its line ends are the platform's.
 std::string stamp_file(const char* date, const char* time) {
@@ -79,6 +79,15 @@ TEST(Buildstamp, RejectsABadEpochWithoutTouchingBuildC) {
         << epoch;
     EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << epoch;
   }
+}
+
+TEST(Buildstamp, IgnoresArguments) {
+  const scratch_dir dir;
+  const tool_result result = run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "0"}}, "--help x.c");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(dir.file("build.c")), stamp_file("1 January 1970", "00:00:00"));
+  EXPECT_FALSE(fs::exists(dir.file("x.c")));
 }
 
 TEST(Buildstamp, ReplacesALongerBuildCAsAWhole) {

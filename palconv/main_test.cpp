@@ -15,7 +15,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string palconv = PALCONV_PATH;
+const std::string palconv = TOOL_PATH;
 
 const std::string sample_palette = "0 0 0\r\n255 128 $40\r\n-1 70000 $FFFF\r\n\x1a";
 const std::string sample_list = "{\r\n 0, 0, 0,\r\n 255, 128, 64,\r\n -1, 4464, -1,\r\n}\r\n";
@@ -45,6 +45,17 @@ TEST(Palconv, ConvertsThePalette) {
   EXPECT_EQ(result.err, "");
   EXPECT_EQ(read_file(dir.file("o.c")), sample_list);
   EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette);
+}
+
+TEST(Palconv, IgnoresArguments) {
+  const scratch_dir dir;
+  write_file(dir.file("o.pal"), sample_palette);
+  write_file(dir.file("other.pal"), "9 9 9\r\n");
+  const tool_result result = run_tool(dir, palconv, {}, "other.pal other.c --help");
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.out + result.err, "");
+  EXPECT_EQ(read_file(dir.file("o.c")), sample_list);
+  EXPECT_FALSE(fs::exists(dir.file("other.c")));
 }
 
 TEST(Palconv, MissingPaletteLeavesAnEmptyList) {

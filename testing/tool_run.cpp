@@ -73,14 +73,14 @@ scratch_dir::~scratch_dir() {
 }
 
 tool_result run_tool(const scratch_dir& dir, const std::string& program,
-                     std::initializer_list<env_setting> env) {
+                     std::initializer_list<env_setting> env, const std::string& arguments) {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved;
   for (const auto& [name, value] : env) {
     const char* old = std::getenv(name);
     saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
     set_env(name, value);
   }
-  tool_result result = run_command(dir, in_quotes(program));
+  tool_result result = run_command(dir, in_quotes(program) + " " + arguments);
   for (const auto& [name, old] : saved) {
     set_env(name, old ? old->c_str() : nullptr);
   }

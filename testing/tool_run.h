@@ -34,10 +34,11 @@ struct tool_result {
 // An environment variable for one run: a null value unsets it.
 using env_setting = std::pair<const char*, const char*>;
 
-// Runs `program` (no arguments) with `dir.work()` as its current directory and the given
-// environment changes, which are undone afterwards.
+// Runs `program` with `dir.work()` as its current directory, the given environment changes (undone
+// afterwards) and `arguments` as its command-line arguments.
 tool_result run_tool(const scratch_dir& dir, const std::string& program,
-                     std::initializer_list<env_setting> env = {});
+                     std::initializer_list<env_setting> env = {},
+                     const std::string& arguments = "");
 
 // Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
 // Wine).
