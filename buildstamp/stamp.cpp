@@ -10,14 +10,14 @@ int failure_code() { return errno != 0 ? errno : EIO; }
 }  // namespace
 
 std::string build_stamp_text(const time_fields& stamp) {
-  // Longest date line: "char VORN_BUILD_DATE[] = \"31 September -2147483648\";\n".
+  // Room for both lines even with every field at its widest 32-bit value (53 + 64 bytes).
   char text[128];
   const int length = std::snprintf(
       text, sizeof text,
       "char VORN_BUILD_DATE[] = \"%d %s %d\";\nchar VORN_BUILD_TIME[] = \"%02i:%02i:%02i\";\n",
       static_cast<int>(stamp.day + 1), month_names[stamp.month], static_cast<int>(stamp.year),
       static_cast<int>(stamp.hour), static_cast<int>(stamp.minute), static_cast<int>(stamp.second));
-  return std::string(text, static_cast<std::size_t>(length));
+  return std::string(text, length < 0 ? 0 : static_cast<std::size_t>(length));
 }
 
 int write_and_close(std::FILE* file, std::string_view text) {
