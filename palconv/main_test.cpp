@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "palette_samples.h"
 #include "tool_run.h"
 
 #ifndef _WIN32
@@ -19,17 +20,6 @@ const std::string palconv = TOOL_PATH;
 
 const std::string sample_palette = "0 0 0\r\n255 128 $40\r\n-1 70000 $FFFF\r\n\x1a";
 const std::string sample_list = "{\r\n 0, 0, 0,\r\n 255, 128, 64,\r\n -1, 4464, -1,\r\n}\r\n";
-
-#ifndef _WIN32
-std::string many_lines(int count) {
-  std::string input;
-  for (int i = 0; i < count; ++i) {
-    input +=
-        std::to_string(i) + " " + std::to_string(i * 3) + " -" + std::to_string(i % 100) + "\r\n";
-  }
-  return input;
-}
-#endif
 
 bool is_one_line(const std::string& text) {
   return !text.empty() && text.find('\n') == text.size() - 1;
@@ -108,7 +98,7 @@ TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
 #ifdef _WIN32
   GTEST_SKIP() << posix_only_fault;
 #else
-  const std::string palette = many_lines(30000);
+  const std::string palette = many_palette_lines(30000);
   const scratch_dir unlimited;
   write_file(unlimited.file("o.pal"), palette);
   ASSERT_EQ(run_tool(unlimited, palconv).exit_status, 0);

@@ -11,6 +11,8 @@
 #include <string>
 #include <string_view>
 
+#include "palette_samples.h"
+
 namespace {
 
 using namespace std::string_literals;
@@ -152,16 +154,8 @@ TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
   }
 }
 
-std::string many_lines(int count) {
-  std::string input;
-  for (int i = 0; i < count; ++i) {
-    input += std::to_string(i) + " " + std::to_string(-i) + " $" + std::to_string(i % 10) + "\r\n";
-  }
-  return input;
-}
-
 TEST(ConvertPalette, ReadsAndWritesInBlocks) {
-  const std::string input = many_lines(20000);
+  const std::string input = many_palette_lines(20000);
   string_source source{input};
   string_sink sink;
   ASSERT_EQ(convert_palette({read_string, &source}, {write_string, &sink}).side, failed_side::none);
@@ -171,12 +165,12 @@ TEST(ConvertPalette, ReadsAndWritesInBlocks) {
 }
 
 TEST(ConvertPalette, WriteFailureKeepsWhatWasWritten) {
-  const std::string input = many_lines(8000);  // output spans more than one block
+  const std::string input = many_palette_lines(30000);  // output spans several blocks
   const std::string full = run_conversion({input}).output;
-  ASSERT_GT(full.size(), 2u * 65536);
-  for (const std::size_t fail_at :
-       {std::size_t{0}, std::size_t{1}, std::size_t{65535}, std::size_t{65536}, std::size_t{65537},
-        full.size() - 3, full.size() - 1}) {
+  ASSERT_GT(full.size(), 3u * 131072);
+  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
+                                    std::size_t{131071}, std::size_t{131072}, std::size_t{131073},
+                                    std::size_t{262144}, full.size() - 3, full.size() - 1}) {
     string_sink sink{{}, fail_at};
     const outcome result = run_conversion({input}, sink);
     EXPECT_EQ(result.status.side, failed_side::output) << fail_at;

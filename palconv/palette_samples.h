@@ -1,0 +1,13 @@
+// Test input: a palette large enough that its list spans several I/O blocks.
+#pragma once
+
+#include <string>
+
+// `count` lines of three values each: decimal, negative and hex.
+inline std::string many_palette_lines(int count) {
+  std::string input;
+  for (int i = 0; i < count; ++i) {
+    input += std::to_string(i) + " " + std::to_string(-i) + " $" + std::to_string(i % 10) + "\r\n";
+  }
+  return input;
+}
