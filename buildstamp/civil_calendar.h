@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "clock.h"
+
 struct civil_date {
   std::int64_t year;
   unsigned month;  // 1 to 12
@@ -30,4 +32,32 @@ inline civil_date civil_from_days(std::int64_t days) {
 // 0 for Monday: 1 January 1970 was a Thursday.
 inline std::int32_t weekday_from_days(std::int64_t days) {
   return static_cast<std::int32_t>((days + 3) % 7);
+}
+
+// The first field of `t` that differs from the closed-form calendar's answer for `count`, or null
+// when all agree: date, weekday, time of day and February's length for the year.
+inline const char* calendar_mismatch(std::uint32_t count, const time_fields& t) {
+  constexpr std::uint32_t seconds_per_day = 86400;
+  const std::uint32_t days = count / seconds_per_day;
+  const civil_date expected = civil_from_days(days);
+  if (t.year != expected.year) {
+    return "year";
+  }
+  if (t.month + 1 != static_cast<std::int32_t>(expected.month)) {
+    return "month";
+  }
+  if (t.day + 1 != static_cast<std::int32_t>(expected.day)) {
+    return "day";
+  }
+  if (t.weekday != weekday_from_days(days)) {
+    return "weekday";
+  }
+  if (t.hour * 3600 + t.minute * 60 + t.second !=
+      static_cast<std::int32_t>(count % seconds_per_day)) {
+    return "time of day";
+  }
+  if (month_lengths[1] != february_days(t.year)) {
+    return "February's length";
+  }
+  return nullptr;
 }

@@ -37,45 +37,49 @@ std::int32_t february_days(std::int32_t year) {
   return year % 400 == 0 ? 29 : 28;
 }
 
-std::uint32_t read_clock_count() {
+clock_reading read_clock() {
+  const std::time_t now = std::time(nullptr);
   // Reduced modulo 2^32 on purpose: the count is unsigned 32-bit, good up to 2106-02-07.
-  return static_cast<std::uint32_t>(std::time(nullptr));
+  return {static_cast<std::uint32_t>(now), now != static_cast<std::time_t>(-1)};
 }
 
-void split_clock_count(std::uint32_t count, std::int32_t* hour, std::int32_t* minute,
-                       std::int32_t* second, std::int32_t* day, std::int32_t* month,
-                       std::int32_t* year, std::int32_t* weekday) {
+time_fields split_clock_count(std::uint32_t count) {
   const std::uint32_t time_of_day = count % seconds_per_day;
-  store(hour, static_cast<std::int32_t>(time_of_day / seconds_per_hour));
-  store(minute, static_cast<std::int32_t>(time_of_day % seconds_per_hour / seconds_per_minute));
-  store(second, static_cast<std::int32_t>(time_of_day % seconds_per_minute));
+  time_fields t{};
+  t.hour = static_cast<std::int32_t>(time_of_day / seconds_per_hour);
+  t.minute = static_cast<std::int32_t>(time_of_day % seconds_per_hour / seconds_per_minute);
+  t.second = static_cast<std::int32_t>(time_of_day % seconds_per_minute);
 
-  std::int32_t day_index = 0;
-  std::int32_t month_index = 0;
-  std::int32_t year_number = epoch_year;
-  std::int32_t weekday_index = epoch_weekday;
-  month_lengths[february] = february_days(year_number);
+  t.day = 0;
+  t.month = 0;
+  t.year = epoch_year;
+  t.weekday = epoch_weekday;
+  month_lengths[february] = february_days(t.year);
   for (std::uint32_t days = count / seconds_per_day; days > 0; --days) {
-    weekday_index = (weekday_index + 1) % days_per_week;
-    ++day_index;
-    if (day_index == month_lengths[month_index]) {
-      day_index = 0;
-      ++month_index;
-      if (month_index == month_count) {
-        month_index = 0;
-        ++year_number;
-        month_lengths[february] = february_days(year_number);
+    t.weekday = (t.weekday + 1) % days_per_week;
+    ++t.day;
+    if (t.day == month_lengths[t.month]) {
+      t.day = 0;
+      ++t.month;
+      if (t.month == month_count) {
+        t.month = 0;
+        ++t.year;
+        month_lengths[february] = february_days(t.year);
       }
     }
   }
-  store(day, day_index);
-  store(month, month_index);
-  store(year, year_number);
-  store(weekday, weekday_index);
+  return t;
 }
 
 void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
                      std::int32_t* day, std::int32_t* month, std::int32_t* year,
                      std::int32_t* weekday) {
-  split_clock_count(read_clock_count(), hour, minute, second, day, month, year, weekday);
+  const time_fields t = split_clock_count(read_clock().count);
+  store(hour, t.hour);
+  store(minute, t.minute);
+  store(second, t.second);
+  store(day, t.day);
+  store(month, t.month);
+  store(year, t.year);
+  store(weekday, t.weekday);
 }

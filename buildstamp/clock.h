@@ -7,7 +7,8 @@
 inline constexpr int month_count = 12;
 
 // Month lengths, January first. The February entry is rewritten by every decomposition and then
-// holds the length of February in the year that decomposition returned.
+// holds the length of February in the year that decomposition returned. Shared: decompositions
+// must not run at the same time.
 extern std::int32_t month_lengths[month_count];
 
 // The shared record of one decomposition, in the order get_time_fields takes its pointers.
@@ -27,16 +28,19 @@ extern const char* const month_names[month_count];
 // 28 or 29: the Gregorian leap year rule.
 std::int32_t february_days(std::int32_t year);
 
-// The clock as an unsigned 32-bit count of seconds since 1970-01-01 00:00:00, read once.
-std::uint32_t read_clock_count();
+// One reading of the clock as an unsigned 32-bit count of seconds since 1970-01-01 00:00:00.
+struct clock_reading {
+  std::uint32_t count;
+  bool valid;  // false when the system gave no time; count is then all ones
+};
 
-// Splits `count` into time fields; any pointer may be null to skip that field.
-// weekday is 0 for Monday; day and month are indices from 0.
-void split_clock_count(std::uint32_t count, std::int32_t* hour, std::int32_t* minute,
-                       std::int32_t* second, std::int32_t* day, std::int32_t* month,
-                       std::int32_t* year, std::int32_t* weekday);
+clock_reading read_clock();
 
-// split_clock_count of one reading of the clock, so all fields describe the same instant.
+// The time fields of `count`, and February in month_lengths set for the year they fall in.
+time_fields split_clock_count(std::uint32_t count);
+
+// split_clock_count of one reading of the clock, so all fields describe the same instant; each
+// field is stored through its pointer unless that is null. The reading is used untested.
 void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
                      std::int32_t* day, std::int32_t* month, std::int32_t* year,
                      std::int32_t* weekday);

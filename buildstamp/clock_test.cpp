@@ -11,12 +11,6 @@ namespace {
 
 constexpr std::uint32_t day_seconds = 86400;
 
-time_fields split(std::uint32_t count) {
-  time_fields t{-1, -1, -1, -1, -1, -1, -1};
-  split_clock_count(count, &t.hour, &t.minute, &t.second, &t.day, &t.month, &t.year, &t.weekday);
-  return t;
-}
-
 TEST(FebruaryDays, FollowsTheGregorianRule) {
   struct {
     std::int32_t year;
@@ -44,15 +38,8 @@ TEST(SplitClockCount, AgreesWithClosedFormCalendarOnEveryDay) {
       break;
     }
     const auto count = static_cast<std::uint32_t>(wide_count);
-    const time_fields t = split(count);
-    const civil_date expected = civil_from_days(days);
-    ASSERT_EQ(t.year, expected.year) << "day " << days;
-    ASSERT_EQ(t.month + 1, static_cast<std::int32_t>(expected.month)) << "day " << days;
-    ASSERT_EQ(t.day + 1, static_cast<std::int32_t>(expected.day)) << "day " << days;
-    ASSERT_EQ(t.weekday, weekday_from_days(days)) << "day " << days;
-    ASSERT_EQ(t.hour * 3600 + t.minute * 60 + t.second,
-              static_cast<std::int32_t>(seconds_into_day));
-    ASSERT_EQ(month_lengths[1], february_days(t.year)) << "day " << days;
+    const char* const mismatch = calendar_mismatch(count, split_clock_count(count));
+    ASSERT_EQ(mismatch, nullptr) << mismatch << " of day " << days;
   }
 }
 
@@ -79,7 +66,7 @@ TEST(SplitClockCount, EdgeCases) {
       {4294967295, {6, 28, 15, 6, 1, 2106, 6}, "all ones: 7 February 2106"},
   };
   for (const auto& c : cases) {
-    const time_fields t = split(c.count);
+    const time_fields t = split_clock_count(c.count);
     const time_fields& e = c.expected;
     EXPECT_EQ(t.hour, e.hour) << c.why;
     EXPECT_EQ(t.minute, e.minute) << c.why;
@@ -91,44 +78,63 @@ TEST(SplitClockCount, EdgeCases) {
   }
 }
 
-TEST(SplitClockCount, NullPointersSkipFieldsButFebruaryIsStillSet) {
-  const std::uint32_t leap_day_2000 = 951782400;
+TEST(SplitClockCount, SetsFebruaryForTheYearItReturns) {
   month_lengths[1] = 0;
-  split_clock_count(leap_day_2000, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  static_cast<void>(split_clock_count(951782400));  // 29 February 2000
   EXPECT_EQ(month_lengths[1], 29);
-  split_clock_count(0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  static_cast<void>(split_clock_count(0));
   EXPECT_EQ(month_lengths[1], 28);
+}
 
-  // get_time_fields with nothing wanted still reads the clock and sets February for its year.
-  std::int32_t this_year = 0;
-  split_clock_count(read_clock_count(), nullptr, nullptr, nullptr, nullptr, nullptr, &this_year,
-                    nullptr);
+// The year of `count`, leaving February as it found it.
+std::int32_t year_of(std::uint32_t count) {
+  const std::int32_t february = month_lengths[1];
+  const std::int32_t year = split_clock_count(count).year;
+  month_lengths[1] = february;
+  return year;
+}
+
+TEST(GetTimeFields, WithNoFieldWantedStillSetsFebruary) {
+  const std::int32_t this_year = year_of(read_clock().count);
   month_lengths[1] = 0;
   get_time_fields(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   EXPECT_EQ(month_lengths[1], february_days(this_year));
+}
 
+TEST(GetTimeFields, StoresOnlyTheFieldsAskedFor) {
   std::int32_t year = -1;
   std::int32_t second = -1;
-  split_clock_count(leap_day_2000 + 7, nullptr, nullptr, &second, nullptr, nullptr, &year, nullptr);
-  EXPECT_EQ(year, 2000);
-  EXPECT_EQ(second, 7);
+  get_time_fields(nullptr, nullptr, &second, nullptr, nullptr, &year, nullptr);
+  EXPECT_EQ(year, year_of(read_clock().count));
+  EXPECT_GE(second, 0);
+  EXPECT_LE(second, 59);
 }
 
 TEST(GetTimeFields, DescribesTheCurrentClock) {
-  const std::uint32_t before = read_clock_count();
+  const std::uint32_t before = read_clock().count;
   time_fields now{};
   get_time_fields(&now.hour, &now.minute, &now.second, &now.day, &now.month, &now.year,
                   &now.weekday);
-  const std::uint32_t after = read_clock_count();
-  const time_fields low = split(before);
-  const time_fields high = split(after);
-  // The one reading lies between the two around it.
+  const std::int32_t february_after_call = month_lengths[1];
+  const std::uint32_t after = read_clock().count;
+  EXPECT_EQ(february_after_call, february_days(now.year));
+
+  // The one reading lies between the two around it, and every field belongs to that second.
   const auto key = [](const time_fields& t) {
     return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
   };
-  EXPECT_GE(key(now), key(low));
-  EXPECT_LE(key(now), key(high));
-  EXPECT_EQ(month_lengths[1], february_days(now.year));
+  bool is_a_second_of_the_call = false;
+  for (std::uint32_t count = before; count <= after; ++count) {
+    const time_fields t = split_clock_count(count);
+    is_a_second_of_the_call |= key(t) == key(now) && t.weekday == now.weekday;
+  }
+  EXPECT_TRUE(is_a_second_of_the_call);
+}
+
+TEST(ReadClock, GivesTheCurrentTimeAsValid) {
+  const clock_reading now = read_clock();
+  EXPECT_TRUE(now.valid);
+  EXPECT_GT(now.count, 1700000000u) << "a clock reading from after November 2023";
 }
 
 }  // namespace

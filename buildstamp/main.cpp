@@ -7,44 +7,77 @@
 
 #include "clock.h"
 #include "clock_override.h"
+#include "last_error.h"
 #include "stamp.h"
 
 namespace {
 
+constexpr const char* usage =
+    "usage: buildstamp [--help | --version]\n"
+    "Writes build.c in the current directory, replacing any file of that name, with the date\n"
+    "and time of the build as VORN_BUILD_DATE and VORN_BUILD_TIME. SOURCE_DATE_EPOCH, when set\n"
+    "and not empty, is stamped instead of the clock. Other arguments are ignored.\n"
+    "The full description is the manual page: man buildstamp\n";
+
 // Nothing more can be done when a message itself cannot be printed, so those results go unused.
-int report_failure(int error) {
+int report_file_failure(int error) {
   static_cast<void>(std::printf("%s\n", build_stamp_error));
   static_cast<void>(
       std::fprintf(stderr, "buildstamp: %s: %s\n", build_stamp_file, std::strerror(error)));
   return EXIT_FAILURE;
 }
 
+int report(const char* message) {
+  static_cast<void>(std::fprintf(stderr, "buildstamp: %s\n", message));
+  return EXIT_FAILURE;
+}
+
+// --help and --version as the first argument answer and touch no file; other arguments are
+// ignored. True when the run is answered.
+bool answer_query(int argc, char** argv) {
+  const char* const first = argc > 1 ? argv[1] : "";
+  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+    static_cast<void>(std::fputs(usage, stdout));
+    return true;
+  }
+  if (std::strcmp(first, "--version") == 0) {
+    static_cast<void>(std::puts("buildstamp " VORN_VERSION));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (answer_query(argc, argv)) {
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
   const char* const override_text = std::getenv(clock_override_variable);
-  const bool clock_overridden = override_text != nullptr && *override_text != '\0';
-  std::uint32_t override_count = 0;
-  if (clock_overridden && !parse_clock_count(override_text, &override_count)) {
-    static_cast<void>(std::fprintf(
-        stderr, "buildstamp: %s must be decimal digits with a value from 0 to 4294967295\n",
-        clock_override_variable));
-    return EXIT_FAILURE;
+  std::uint32_t count = 0;
+  switch (choose_stamp_count(override_text, read_clock, &count)) {
+    case stamp_source::bad_override:
+      static_cast<void>(std::fprintf(
+          stderr, "buildstamp: %s %s must be decimal digits with a value from 0 to 4294967295\n",
+          clock_override_variable, show_value(override_text).text));
+      return EXIT_FAILURE;
+    case stamp_source::clock_failed:
+      return report("the system clock cannot be read; build.c is left as it was");
+    case stamp_source::clock:
+    case stamp_source::override:
+      break;
   }
 
+  build_stamp text{};
+  if (!format_build_stamp(split_clock_count(count), &text)) {
+    return report("the C library failed to format the stamp; build.c is left as it was");
+  }
   // "w" is text mode: on systems with CR LF line ends the stream writes them.
+  errno = 0;
   std::FILE* const file = std::fopen(build_stamp_file, "w");
   if (file == nullptr) {
-    return report_failure(errno);
+    return report_file_failure(last_error());
   }
-  time_fields stamp{};
-  if (clock_overridden) {
-    split_clock_count(override_count, &stamp.hour, &stamp.minute, &stamp.second, &stamp.day,
-                      &stamp.month, &stamp.year, &stamp.weekday);
-  } else {
-    get_time_fields(&stamp.hour, &stamp.minute, &stamp.second, &stamp.day, &stamp.month,
-                    &stamp.year, &stamp.weekday);
-  }
-  const int error = write_and_close(file, build_stamp_text(stamp));
-  return error == 0 ? EXIT_SUCCESS : report_failure(error);
+  const int error = write_and_close(file, text_of(text));
+  return error == 0 ? EXIT_SUCCESS : report_file_failure(error);
 }

@@ -3,6 +3,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "clock.h"
 #include "stamp.h"
@@ -25,17 +26,17 @@ tool_result run_with_epoch(const scratch_dir& dir, const char* epoch) {
 }
 
 std::string stamp_at(std::uint32_t count) {
-  time_fields t{};
-  split_clock_count(count, &t.hour, &t.minute, &t.second, &t.day, &t.month, &t.year, &t.weekday);
-  return with_platform_line_ends(build_stamp_text(t));
+  build_stamp text{};
+  EXPECT_TRUE(format_build_stamp(split_clock_count(count), &text));
+  return with_platform_line_ends(text_of(text));
 }
 
 TEST(Buildstamp, StampsTheClockWhenNoEpochIsSet) {
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
     const scratch_dir dir;
-    const std::uint32_t before = read_clock_count();
+    const std::uint32_t before = read_clock().count;
     const tool_result result = run_with_epoch(dir, unset);
-    const std::uint32_t after = read_clock_count();
+    const std::uint32_t after = read_clock().count;
     EXPECT_EQ(result.exit_status, 0);
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
@@ -48,6 +49,8 @@ TEST(Buildstamp, StampsTheClockWhenNoEpochIsSet) {
   }
 }
 
+// Each epoch is stamped twice in one directory: the second run replaces the first run's file
+// with an identical one.
 TEST(Buildstamp, StampsTheEpochGiven) {
   struct {
     const char* epoch;
@@ -60,34 +63,97 @@ TEST(Buildstamp, StampsTheEpochGiven) {
   };
   for (const auto& c : cases) {
     const scratch_dir dir;
-    const tool_result result = run_with_epoch(dir, c.epoch);
-    EXPECT_EQ(result.exit_status, 0) << c.epoch;
-    EXPECT_EQ(result.out + result.err, "") << c.epoch;
-    EXPECT_EQ(read_file(dir.file("build.c")), stamp_file(c.date, c.time)) << c.epoch;
+    for (const char* run : {"first run", "second run"}) {
+      const tool_result result = run_with_epoch(dir, c.epoch);
+      EXPECT_EQ(result.exit_status, 0) << c.epoch << ", " << run;
+      EXPECT_EQ(result.out + result.err, "") << c.epoch << ", " << run;
+      EXPECT_EQ(read_file(dir.file("build.c")), stamp_file(c.date, c.time))
+          << c.epoch << ", " << run;
+    }
   }
 }
 
-TEST(Buildstamp, RejectsABadEpochWithoutTouchingBuildC) {
-  for (const char* epoch : {"4294967296", "-1", "+5", " 5", "5 ", "5s", "1.5", "0x10", "abc"}) {
+TEST(Buildstamp, RejectsABadEpochShowingItSafelyWithoutTouchingBuildC) {
+  struct {
+    const char* epoch;
+    const char* shown;
+  } const cases[] = {
+      {"4294967296", "\"4294967296\""},
+      {"-1", "\"-1\""},
+      {"+5", "\"+5\""},
+      {" 5", "\" 5\""},
+      {"5 ", "\"5 \""},
+      {"5s", "\"5s\""},
+      {"1.5", "\"1.5\""},
+      {"0x10", "\"0x10\""},
+      {"\x1b]0;owned\x07", "\"\\x1b]0;owned\\x07\""},
+      {"\xc3\xa9t\xc3\xa9", "\"\\xc3\\xa9t\\xc3\\xa9\""},
+      {"say \"hi\"", "\"say \\\"hi\\\"\""},
+      {"12345678901234567890123456789012345678901",
+       "\"1234567890123456789012345678901234567890\"..."},
+  };
+  for (const auto& c : cases) {
     const scratch_dir dir;
     write_file(dir.file("build.c"), "previous contents\n");
-    const tool_result result = run_with_epoch(dir, epoch);
-    EXPECT_EQ(result.exit_status, 1) << epoch;
-    EXPECT_EQ(result.out, "") << epoch;
-    EXPECT_EQ(result.err, with_platform_line_ends("buildstamp: SOURCE_DATE_EPOCH must be decimal "
-                                                  "digits with a value from 0 to 4294967295\n"))
-        << epoch;
-    EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << epoch;
+    const tool_result result = run_with_epoch(dir, c.epoch);
+    EXPECT_EQ(result.exit_status, 1) << c.epoch;
+    EXPECT_EQ(result.out, "") << c.epoch;
+    EXPECT_EQ(result.err,
+              with_platform_line_ends(std::string("buildstamp: SOURCE_DATE_EPOCH ") + c.shown +
+                                      " must be decimal digits with a value from 0 "
+                                      "to 4294967295\n"))
+        << c.epoch;
+    EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << c.epoch;
   }
 }
 
-TEST(Buildstamp, IgnoresArguments) {
+TEST(Buildstamp, AnswersHelpAndVersionTouchingNoFile) {
+  struct {
+    std::vector<std::string> arguments;
+    const char* starts;
+  } const cases[] = {
+      {{"--help"}, "usage: buildstamp [--help | --version]\n"},
+      {{"-h"}, "usage: buildstamp [--help | --version]\n"},
+      {{"--help", "x.c"}, "usage: buildstamp [--help | --version]\n"},
+      {{"--version"}, "buildstamp " VORN_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_build_c : {false, true}) {
+      const scratch_dir dir;
+      if (with_build_c) {
+        write_file(dir.file("build.c"), "previous contents\n");
+      }
+      const tool_result result =
+          run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "bad"}}, c.arguments);
+      EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+      EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.starts), 0), 0u) << result.out;
+      EXPECT_EQ(result.err, "") << c.arguments[0];
+      if (with_build_c) {
+        EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << c.arguments[0];
+      } else {
+        EXPECT_TRUE(fs::is_empty(dir.work())) << c.arguments[0];
+      }
+    }
+  }
   const scratch_dir dir;
-  const tool_result result = run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "0"}}, "--help x.c");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(read_file(dir.file("build.c")), stamp_file("1 January 1970", "00:00:00"));
-  EXPECT_FALSE(fs::exists(dir.file("x.c")));
+  const tool_result help = run_tool(dir, buildstamp, {}, {"--help"});
+  EXPECT_NE(help.out.find("man buildstamp"), std::string::npos) << "points to the manual";
+  EXPECT_NE(help.out.find("SOURCE_DATE_EPOCH"), std::string::npos);
+}
+
+TEST(Buildstamp, IgnoresEveryOtherArgument) {
+  const std::vector<std::string> ignored[] = {
+      {"x.c"}, {"--helpx"}, {"-H"}, {"--Version"}, {"-v"}, {"x.c", "--help"}, {""}, {"--", "-h"},
+  };
+  for (const auto& arguments : ignored) {
+    const scratch_dir dir;
+    const tool_result result = run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "0"}}, arguments);
+    EXPECT_EQ(result.exit_status, 0) << arguments[0];
+    EXPECT_EQ(result.out + result.err, "") << arguments[0];
+    EXPECT_EQ(read_file(dir.file("build.c")), stamp_file("1 January 1970", "00:00:00"))
+        << arguments[0];
+    EXPECT_FALSE(fs::exists(dir.file("x.c")));
+  }
 }
 
 TEST(Buildstamp, ReplacesALongerBuildCAsAWhole) {
@@ -95,14 +161,6 @@ TEST(Buildstamp, ReplacesALongerBuildCAsAWhole) {
   write_file(dir.file("build.c"), std::string(4096, 'x'));
   ASSERT_EQ(run_with_epoch(dir, "0").exit_status, 0);
   EXPECT_EQ(read_file(dir.file("build.c")), stamp_file("1 January 1970", "00:00:00"));
-}
-
-TEST(Buildstamp, TwoRunsWithOneEpochGiveIdenticalFiles) {
-  const scratch_dir first;
-  const scratch_dir second;
-  ASSERT_EQ(run_with_epoch(first, "1700000000").exit_status, 0);
-  ASSERT_EQ(run_with_epoch(second, "1700000000").exit_status, 0);
-  EXPECT_EQ(read_file(first.file("build.c")), read_file(second.file("build.c")));
 }
 
 TEST(Buildstamp, ReportsABuildCThatCannotBeOpened) {

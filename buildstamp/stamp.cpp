@@ -3,32 +3,31 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace {
+#include "last_error.h"
 
-int failure_code() { return errno != 0 ? errno : EIO; }
-
-}  // namespace
-
-std::string build_stamp_text(const time_fields& stamp) {
-  // Room for both lines even with every field at its widest 32-bit value (53 + 64 bytes).
-  char text[128];
+bool format_build_stamp(const time_fields& stamp, build_stamp* text) {
+  // The day is counted from 1 in 64 bits, so no field value can overflow on the way.
   const int length = std::snprintf(
-      text, sizeof text,
-      "char VORN_BUILD_DATE[] = \"%d %s %d\";\nchar VORN_BUILD_TIME[] = \"%02i:%02i:%02i\";\n",
-      static_cast<int>(stamp.day + 1), month_names[stamp.month], static_cast<int>(stamp.year),
+      text->text, sizeof text->text,
+      "char VORN_BUILD_DATE[] = \"%lld %s %d\";\nchar VORN_BUILD_TIME[] = \"%02i:%02i:%02i\";\n",
+      static_cast<long long>(stamp.day) + 1, month_names[stamp.month], static_cast<int>(stamp.year),
       static_cast<int>(stamp.hour), static_cast<int>(stamp.minute), static_cast<int>(stamp.second));
-  return std::string(text, length < 0 ? 0 : static_cast<std::size_t>(length));
+  if (length < 0 || static_cast<std::size_t>(length) >= sizeof text->text) {
+    return false;
+  }
+  text->length = static_cast<std::size_t>(length);
+  return true;
 }
 
 int write_and_close(std::FILE* file, std::string_view text) {
   errno = 0;
   int error = 0;
   if (std::fwrite(text.data(), 1, text.size(), file) != text.size() || std::fflush(file) != 0) {
-    error = failure_code();
+    error = last_error();
   }
   errno = 0;
   if (std::fclose(file) != 0 && error == 0) {
-    error = failure_code();
+    error = last_error();
   }
   return error;
 }

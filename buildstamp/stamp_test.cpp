@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -10,7 +11,7 @@
 
 namespace {
 
-TEST(BuildStampText, FormatsDateAndTimeLines) {
+TEST(FormatBuildStamp, FormatsDateAndTimeLines) {
   struct {
     time_fields fields;  // hour, minute, second, day, month, year, weekday
     const char* text;
@@ -33,8 +34,26 @@ TEST(BuildStampText, FormatsDateAndTimeLines) {
        "longest month name"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(build_stamp_text(c.fields), c.text) << c.why;
+    build_stamp text{};
+    ASSERT_TRUE(format_build_stamp(c.fields, &text)) << c.why;
+    EXPECT_EQ(text_of(text), c.text) << c.why;
   }
+}
+
+TEST(FormatBuildStamp, TheWidestFieldsFitExactly) {
+  constexpr std::int32_t widest = INT32_MIN;  // "-2147483648", 11 bytes; day + 1 is "-2147483647"
+  const time_fields fields{widest, widest, widest, widest, 8, widest, widest};  // September
+  build_stamp text{};
+  ASSERT_TRUE(format_build_stamp(fields, &text));
+  EXPECT_EQ(text.length, longest_build_stamp);
+  EXPECT_EQ(text_of(text),
+            "char VORN_BUILD_DATE[] = \"-2147483647 September -2147483648\";\n"
+            "char VORN_BUILD_TIME[] = \"-2147483648:-2147483648:-2147483648\";\n");
+  const time_fields last_day{0, 0, 0, INT32_MAX, 0, 0, 0};
+  ASSERT_TRUE(format_build_stamp(last_day, &text));
+  const std::string_view date_line = text_of(text).substr(0, text_of(text).find('\n') + 1);
+  EXPECT_EQ(date_line, "char VORN_BUILD_DATE[] = \"2147483648 January 0\";\n")
+      << "the day counts from 1 without overflow";
 }
 
 TEST(WriteAndClose, WritesTheWholeText) {

@@ -1,31 +1,47 @@
-# vorn_add_tool(NAME MODULES source... TESTS source... FUZZERS target...)
+# vorn_add_tool(NAME MODULES source... [SUPPORT source...] TESTS source... FUZZERS target...)
 # One tool in its own directory: its modules as the library NAME_core, the program from main.cpp,
-# the man page NAME.1, the test program NAME_tests (which runs the built tool found at TOOL_PATH)
-# and one fuzz target per TARGET.cpp.
+# the test support shared by tests and fuzzers as NAME_support (no GoogleTest), the test program
+# NAME_tests (which runs the built tool found at TOOL_PATH) and one fuzz target per TARGET.cpp.
 function(vorn_add_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;TESTS;FUZZERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;SUPPORT;TESTS;FUZZERS")
 
   add_library(${name}_core STATIC ${arg_MODULES})
-  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+                                                 ${PROJECT_SOURCE_DIR}/common)
+  target_link_libraries(${name}_core PRIVATE vorn_warnings)
 
   add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_core)
-  install(TARGETS ${name} RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-  install(FILES ${name}.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  target_link_libraries(${name} PRIVATE ${name}_core vorn_warnings)
+  target_compile_definitions(${name} PRIVATE VORN_VERSION="${PROJECT_VERSION}")
+  # The tools use no C++ run-time library code, so they need only the C library when the linker
+  # drops what is unused (not every toolchain's default).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE AND NOT WIN32)
+    target_link_options(${name} PRIVATE LINKER:--as-needed)
+  endif()
+
+  set(support "")
+  if(arg_SUPPORT AND (VORN_BUILD_TESTS OR VORN_BUILD_FUZZERS))
+    set(support ${name}_support)
+    add_library(${support} STATIC ${arg_SUPPORT})
+    target_link_libraries(${support} PUBLIC ${name}_core vorn_test_support PRIVATE vorn_warnings)
+  endif()
 
   if(VORN_BUILD_TESTS)
     add_executable(${name}_tests ${arg_TESTS})
-    target_link_libraries(${name}_tests PRIVATE ${name}_core tool_testing GTest::gtest_main)
-    target_compile_definitions(${name}_tests
-                               PRIVATE TOOL_PATH="${test_path_prefix}$<TARGET_FILE:${name}>")
+    target_link_libraries(${name}_tests PRIVATE ${name}_core ${support} tool_testing
+                                                GTest::gtest_main vorn_warnings)
+    target_compile_definitions(${name}_tests PRIVATE
+                               TOOL_PATH="${test_path_prefix}$<TARGET_FILE:${name}>"
+                               VORN_VERSION="${PROJECT_VERSION}")
     add_dependencies(${name}_tests ${name})
-    gtest_discover_tests(${name}_tests DISCOVERY_TIMEOUT 120)
+    # Listed when the tests run, not while building: a Windows build would start Wine to compile.
+    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   endif()
 
   if(VORN_BUILD_FUZZERS)
     foreach(target IN LISTS arg_FUZZERS)
       add_executable(${target} ${target}.cpp)
-      target_link_libraries(${target} PRIVATE ${name}_core)
+      target_link_libraries(${target} PRIVATE ${name}_core ${support} vorn_warnings)
       target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
     endforeach()
   endif()

@@ -4,21 +4,27 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "last_error.h"
 #include "palette.h"
+#include "same_file.h"
 
 namespace {
 
-// errno after a failed library call; EIO where the library set none.
-int last_error() { return errno != 0 ? errno : EIO; }
+constexpr const char* usage =
+    "usage: palconv [--help | --version]\n"
+    "Reads the palette o.pal in the current directory and writes it as the C initializer list\n"
+    "o.c there, replacing any file of that name. Lines of o.pal end at CR (CR LF); a byte 0x1A\n"
+    "ends it. Other arguments are ignored.\n"
+    "The full description is the manual page: man palconv\n";
 
-int read_file(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
+int read_stream(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
   auto* const file = static_cast<std::FILE*>(context);
   errno = 0;
   *count = std::fread(buffer, 1, capacity, file);
   return *count == 0 && std::ferror(file) != 0 ? last_error() : 0;
 }
 
-int write_file(void* context, const char* bytes, std::size_t size) {
+int write_stream(void* context, const char* bytes, std::size_t size) {
   auto* const file = static_cast<std::FILE*>(context);
   errno = 0;
   return std::fwrite(bytes, 1, size, file) == size ? 0 : last_error();
@@ -45,16 +51,62 @@ void close_file(std::FILE* file, failed_side side, io_status& status) {
   }
 }
 
+// Nothing more can be done when a message itself cannot be printed, so those results go unused.
+void warn(const char* message) {
+  static_cast<void>(
+      std::fprintf(stderr, "palconv: %s: warning: %s\n", palette_input_file, message));
+}
+
+void print_warnings(const palette_warnings& warnings) {
+  if (warnings.byte_order_mark) {
+    warn("it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value 0");
+  }
+  if (warnings.lf_without_cr) {
+    warn("lines end at CR and it has none, so its LF-only lines read as a single line");
+  }
+}
+
+// --help and --version as the first argument answer and touch no file; other arguments are
+// ignored. True when the run is answered.
+bool answer_query(int argc, char** argv) {
+  const char* const first = argc > 1 ? argv[1] : "";
+  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
+    static_cast<void>(std::fputs(usage, stdout));
+    return true;
+  }
+  if (std::strcmp(first, "--version") == 0) {
+    static_cast<void>(std::puts("palconv " VORN_VERSION));
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  if (answer_query(argc, argv)) {
+    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+  }
   io_status status{failed_side::none, 0};
   // Binary mode: o.pal's CR, LF and 0x1A bytes are the converter's to interpret, and o.c gets
   // exactly the bytes written.
   std::FILE* const input = open_file(palette_input_file, "rb", failed_side::input, status);
+  // Creating o.c truncates it: when it is o.pal under another name, that would destroy the palette.
+  if (input != nullptr && is_same_file(input, palette_input_file, palette_output_file)) {
+    static_cast<void>(std::fclose(input));
+    static_cast<void>(std::fprintf(stderr, "palconv: %s: is the same file as %s; left unchanged\n",
+                                   palette_output_file, palette_input_file));
+    return EXIT_FAILURE;
+  }
   std::FILE* const output = open_file(palette_output_file, "wb", failed_side::output, status);
+  palette_warnings warnings{};
   if (input != nullptr && output != nullptr) {
-    status = convert_palette({read_file, input}, {write_file, output});
+    // Static: the blocks are too large for some stacks.
+    static palette_buffers buffers;
+    const conversion_result result =
+        convert_palette(buffers, {read_stream, input}, {write_stream, output});
+    status = result.status;
+    warnings = result.warnings;
   }
   if (input != nullptr) {
     close_file(input, failed_side::input, status);
@@ -63,11 +115,11 @@ int main() {
     close_file(output, failed_side::output, status);
   }
   if (status.side == failed_side::none) {
+    print_warnings(warnings);
     return EXIT_SUCCESS;
   }
   const char* const name =
       status.side == failed_side::input ? palette_input_file : palette_output_file;
-  // Nothing more can be done when the message itself cannot be printed.
   static_cast<void>(std::fprintf(stderr, "palconv: %s: %s\n", name, std::strerror(status.error)));
   return EXIT_FAILURE;
 }

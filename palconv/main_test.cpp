@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <string>
+#include <system_error>
+#include <vector>
 
 #include "palette_samples.h"
 #include "tool_run.h"
@@ -37,15 +39,118 @@ TEST(Palconv, ConvertsThePalette) {
   EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette);
 }
 
-TEST(Palconv, IgnoresArguments) {
+TEST(Palconv, AnswersHelpAndVersionTouchingNoFile) {
+  struct {
+    std::vector<std::string> arguments;
+    const char* starts;
+  } const cases[] = {
+      {{"--help"}, "usage: palconv [--help | --version]\n"},
+      {{"-h"}, "usage: palconv [--help | --version]\n"},
+      {{"-h", "o.pal"}, "usage: palconv [--help | --version]\n"},
+      {{"--version"}, "palconv " VORN_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    for (const bool with_files : {false, true}) {
+      const scratch_dir dir;
+      if (with_files) {
+        write_file(dir.file("o.pal"), sample_palette);
+        write_file(dir.file("o.c"), "previous contents\n");
+      }
+      const tool_result result = run_tool(dir, palconv, {}, c.arguments);
+      EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+      EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.starts), 0), 0u) << result.out;
+      EXPECT_EQ(result.err, "") << c.arguments[0];
+      if (with_files) {
+        EXPECT_EQ(read_file(dir.file("o.c")), "previous contents\n") << c.arguments[0];
+      } else {
+        EXPECT_TRUE(fs::is_empty(dir.work())) << "no o.c made: " << c.arguments[0];
+      }
+    }
+  }
   const scratch_dir dir;
-  write_file(dir.file("o.pal"), sample_palette);
-  write_file(dir.file("other.pal"), "9 9 9\r\n");
-  const tool_result result = run_tool(dir, palconv, {}, "other.pal other.c --help");
-  EXPECT_EQ(result.exit_status, 0);
-  EXPECT_EQ(result.out + result.err, "");
-  EXPECT_EQ(read_file(dir.file("o.c")), sample_list);
-  EXPECT_FALSE(fs::exists(dir.file("other.c")));
+  EXPECT_NE(run_tool(dir, palconv, {}, {"--help"}).out.find("man palconv"), std::string::npos)
+      << "points to the manual";
+}
+
+TEST(Palconv, IgnoresEveryOtherArgument) {
+  const std::vector<std::string> ignored[] = {
+      {"other.pal", "other.c", "--help"}, {"--helpx"}, {"-H"}, {"--Version"}, {"-v"}, {""},
+  };
+  for (const auto& arguments : ignored) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), sample_palette);
+    write_file(dir.file("other.pal"), "9 9 9\r\n");
+    const tool_result result = run_tool(dir, palconv, {}, arguments);
+    EXPECT_EQ(result.exit_status, 0) << arguments[0];
+    EXPECT_EQ(result.out + result.err, "") << arguments[0];
+    EXPECT_EQ(read_file(dir.file("o.c")), sample_list) << arguments[0];
+    EXPECT_FALSE(fs::exists(dir.file("other.c")));
+  }
+}
+
+// o.c as another name of o.pal: creating o.c would empty the palette before it is read.
+TEST(Palconv, RefusesAnOutputThatIsThePaletteItself) {
+  struct {
+    const char* kind;
+    void (*link)(const fs::path& target, const fs::path& link, std::error_code& error);
+  } const cases[] = {
+      {"symbolic link",
+       [](const fs::path& target, const fs::path& link, std::error_code& error) {
+         fs::create_symlink(target.filename(), link, error);
+       }},
+      {"hard link", [](const fs::path& target, const fs::path& link,
+                       std::error_code& error) { fs::create_hard_link(target, link, error); }},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), sample_palette);
+    std::error_code error;
+    c.link(dir.file("o.pal"), dir.file("o.c"), error);
+    if (error) {
+      GTEST_SKIP() << "this system cannot make a " << c.kind << ": " << error.message();
+    }
+    const tool_result result = run_tool(dir, palconv);
+    EXPECT_EQ(result.exit_status, 1) << c.kind;
+    EXPECT_EQ(result.out, "") << c.kind;
+    EXPECT_EQ(result.err,
+              with_platform_line_ends("palconv: o.c: is the same file as o.pal; left unchanged\n"))
+        << c.kind;
+    EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette) << c.kind;
+  }
+}
+
+TEST(Palconv, WarnsOfPalettesThatReadWrongly) {
+  const std::string lf_warning =
+      "palconv: o.pal: warning: lines end at CR and it has none, so its LF-only lines read as a "
+      "single line\n";
+  const std::string bom_warning =
+      "palconv: o.pal: warning: it starts with a UTF-8 byte order mark (EF BB BF), which makes the "
+      "first value 0\n";
+  struct {
+    std::string palette;
+    std::string list;
+    std::string warnings;
+    const char* why;
+  } const cases[] = {
+      {"1 2 3\n4 5 6\n7 8 9\n", "{\r\n 1, 2, 0,\r\n}\r\n", lf_warning, "LF line ends"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\r\n",
+       "{\r\n 0, 2, 3,\r\n}\r\n", bom_warning, "byte order mark"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\n4 5 6\n",
+       "{\r\n 0, 2, 0,\r\n}\r\n", bom_warning + lf_warning, "both"},
+      {sample_palette, sample_list, "", "CR LF line ends: no warning"},
+      {"1 2 3\n4 5 6\r\n", "{\r\n 1, 2, 0,\r\n}\r\n", "", "one CR: no warning"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), c.palette);
+    const tool_result result = run_tool(dir, palconv);
+    EXPECT_EQ(result.exit_status, 0) << c.why;
+    EXPECT_EQ(result.out, "") << c.why;
+    EXPECT_EQ(result.err, with_platform_line_ends(c.warnings)) << c.why;
+    EXPECT_EQ(read_file(dir.file("o.c")), c.list) << c.why;
+  }
 }
 
 TEST(Palconv, MissingPaletteLeavesAnEmptyList) {
@@ -70,7 +175,7 @@ TEST(Palconv, UnreadablePaletteIsReported) {
   EXPECT_TRUE(written.empty() || written == "{\r\n") << written;
 }
 
-TEST(Palconv, UncreatableListIsReportedAndNothingRead) {
+TEST(Palconv, UncreatableListIsReportedAndLeftAlone) {
   const scratch_dir dir;
   write_file(dir.file("o.pal"), sample_palette);
   fs::create_directory(dir.file("o.c"));

@@ -64,11 +64,11 @@ std::int32_t signed_value(std::uint32_t pattern, bool negative) {
 
 }  // namespace
 
-short_text int_to_text(std::int32_t value) {
-  short_text text;
+number_text int_to_text(std::int32_t value) {
+  number_text text{};
   const auto result =
       std::to_chars(text.chars.data(), text.chars.data() + text.chars.size(), value);
-  text.length = static_cast<std::size_t>(result.ptr - text.chars.data());
+  text.length = static_cast<std::uint8_t>(result.ptr - text.chars.data());
   return text;
 }
 

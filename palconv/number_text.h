@@ -2,22 +2,21 @@
 #pragma once
 
 #include <array>
-#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
-inline constexpr std::size_t short_text_capacity = 255;
-
-// At most 255 single-byte characters that carry their own length.
-struct short_text {
-  std::size_t length;
-  std::array<char, short_text_capacity> chars;
+// The decimal text of a 32-bit value: at most 11 characters, "-2147483648".
+struct number_text {
+  std::uint8_t length;
+  std::array<char, 11> chars;
 };
 
-inline std::string_view text_of(const short_text& text) { return {text.chars.data(), text.length}; }
+inline std::string_view text_of(const number_text& text) {
+  return {text.chars.data(), text.length};
+}
 
 // Shortest decimal text of `value`, with "-" in front of negative values only.
-short_text int_to_text(std::int32_t value);
+number_text int_to_text(std::int32_t value);
 
 // Reads one field: leading spaces (only 0x20), an optional "+" or "-", then either "$" and hex
 // digits (an unsigned 32-bit pattern, read as signed) or decimal digits (within the signed 32-bit

@@ -7,15 +7,11 @@
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
 #include "number_text.h"
+#include "palette.h"
 
 namespace {
-
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
 
 bool all_of(std::string_view text, bool (*is_digit)(char)) {
   for (const char c : text) {
@@ -100,7 +96,7 @@ void check_round_trips(std::int32_t value) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data),
-                              size < short_text_capacity ? size : short_text_capacity);
+                              size < palette_line_limit ? size : palette_line_limit);
   check(text_to_int(text) == reference_value(text));
 
   std::int32_t value = 0;

@@ -1,5 +1,6 @@
 #include "palette.h"
 
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -8,37 +9,64 @@
 
 namespace {
 
-constexpr std::size_t block_size = std::size_t{128} * 1024;
-constexpr char line_end_byte = '\r';
+constexpr char carriage_return = '\r';
 constexpr char line_feed = '\n';
-constexpr char end_of_file_byte = '\x1a';
+constexpr char end_of_input_byte = '\x1a';
 constexpr char field_separator = ' ';
 constexpr std::string_view opening_line = "{\r\n";
 constexpr std::string_view closing_line = "}\r\n";
+constexpr std::string_view entry_start = " ";
 constexpr std::string_view value_separator = ", ";
 constexpr std::string_view entry_end = ",\r\n";
+constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
+
 // " -32768, -32768, -32768," CR LF
 constexpr std::size_t longest_entry = 26;
 
+// The plain line: three fields of one to five decimal digits, such as "255 128 0" CR LF, which is
+// what palettes hold. The longest is three fields, two spaces, its CR and the byte after the CR.
+constexpr std::size_t most_plain_digits = 5;
+constexpr std::size_t longest_plain_line = 3 * most_plain_digits + 2 + 2;
+constexpr std::uint32_t largest_short = 32767;
+
+// Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
+// length, so writing an entry may touch this many bytes past its end.
+constexpr std::size_t copy_overrun = sizeof(number_text::chars);
+static_assert(copy_overrun >= most_plain_digits, "plain fields are copied as whole pieces too");
+constexpr std::size_t entry_room = longest_entry + copy_overrun;
+
+// The kept first bytes of a line that runs across blocks.
+struct line_text {
+  std::size_t length;
+  std::array<char, palette_line_limit> chars;
+};
+
+std::string_view text_of(const line_text& line) { return {line.chars.data(), line.length}; }
+
 struct input_buffer {
   byte_source source;
+  char* bytes;
   std::size_t position;
   std::size_t end;
-  std::size_t end_of_file;  // position of the block's first 0x1A, or end
+  std::size_t data_end;  // the block's first 0x1A, where the input stops, or end
   bool exhausted;
-  char bytes[block_size];
 };
 
 struct output_buffer {
   byte_sink sink;
+  char* bytes;
   std::size_t used;
-  char bytes[block_size];
 };
 
+// One conversion's state, in the caller's buffers and the converting call's frame.
 struct conversion {
   io_status status;
   input_buffer in;
   output_buffer out;
+  bool at_first_line;
+  bool byte_order_mark;
+  bool saw_carriage_return;
+  bool saw_line_feed;  // looked for only until the first CR
 };
 
 bool failed(const conversion& run) { return run.status.side != failed_side::none; }
@@ -56,17 +84,17 @@ bool refill(conversion& run) {
     return false;
   }
   std::size_t count = 0;
-  const int error = in.source.read(in.source.context, in.bytes, block_size, &count);
+  const int error = in.source.read(in.source.context, in.bytes, palette_block_size, &count);
   if (error != 0) {
     record_failure(run, failed_side::input, error);
     return false;
   }
   in.position = 0;
   in.end = count;
-  const void* const eof_byte = std::memchr(in.bytes, end_of_file_byte, count);
-  in.end_of_file = eof_byte != nullptr
-                       ? static_cast<std::size_t>(static_cast<const char*>(eof_byte) - in.bytes)
-                       : count;
+  const void* const stop_byte = std::memchr(in.bytes, end_of_input_byte, count);
+  in.data_end = stop_byte != nullptr
+                    ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
+                    : count;
   in.exhausted = count == 0;
   return !in.exhausted;
 }
@@ -81,11 +109,19 @@ int peek_byte(conversion& run) {
 
 bool input_at_end(conversion& run) {
   const int next = peek_byte(run);
-  return failed(run) || next == -1 || next == static_cast<unsigned char>(end_of_file_byte);
+  return failed(run) || next == -1 || next == static_cast<unsigned char>(end_of_input_byte);
 }
 
-void append_to_line(short_text& line, const char* bytes, std::size_t size) {
-  const std::size_t room = short_text_capacity - line.length;
+// Until a CR turns up, notes whether the line's bytes hold an LF: the sign of LF-only line ends.
+void note_line_feeds(conversion& run, const char* from, const char* to) {
+  if (!run.saw_carriage_return && !run.saw_line_feed) {
+    run.saw_line_feed =
+        std::memchr(from, line_feed, static_cast<std::size_t>(to - from)) != nullptr;
+  }
+}
+
+void append_to_line(line_text& line, const char* bytes, std::size_t size) {
+  const std::size_t room = palette_line_limit - line.length;
   const std::size_t kept = size < room ? size : room;
   std::memcpy(line.chars.data() + line.length, bytes, kept);
   line.length += kept;
@@ -94,9 +130,9 @@ void append_to_line(short_text& line, const char* bytes, std::size_t size) {
 // Where the line starting at `from` stops in the buffer: at its CR, at a 0x1A, or at the end of
 // the buffer.
 const char* find_line_stop(const input_buffer& in, const char* from) {
-  const char* const limit = in.bytes + in.end_of_file;
+  const char* const limit = in.bytes + in.data_end;
   const void* const line_end =
-      std::memchr(from, line_end_byte, static_cast<std::size_t>(limit - from));
+      std::memchr(from, carriage_return, static_cast<std::size_t>(limit - from));
   return line_end != nullptr ? static_cast<const char*>(line_end) : limit;
 }
 
@@ -104,7 +140,8 @@ const char* find_line_stop(const input_buffer& in, const char* from) {
 void take_line_end(conversion& run, const char* stop) {
   input_buffer& in = run.in;
   in.position = static_cast<std::size_t>(stop - in.bytes);
-  if (*stop == line_end_byte) {
+  if (*stop == carriage_return) {
+    run.saw_carriage_return = true;
     ++in.position;
     if (peek_byte(run) == line_feed) {
       ++in.position;
@@ -114,17 +151,18 @@ void take_line_end(conversion& run, const char* stop) {
 
 std::string_view first_bytes_of_line(const char* start, const char* stop) {
   const auto length = static_cast<std::size_t>(stop - start);
-  return {start, length < short_text_capacity ? length : short_text_capacity};
+  return {start, length < palette_line_limit ? length : palette_line_limit};
 }
 
 // Reads up to the line end (taken) or a 0x1A (left for the end test) and gives the line's first
 // 255 bytes. The text stays valid until the next read.
-std::string_view read_line(conversion& run, short_text& line) {
+std::string_view read_line(conversion& run, line_text& line) {
   input_buffer& in = run.in;
   const char* const start = in.bytes + in.position;
   const char* const stop = find_line_stop(in, start);
   // Usually the line and the byte after its CR are in the buffer: use the line where it lies.
   if (stop + 1 < in.bytes + in.end) {
+    note_line_feeds(run, start, stop);
     const std::string_view text = first_bytes_of_line(start, stop);
     take_line_end(run, stop);
     return text;
@@ -134,6 +172,7 @@ std::string_view read_line(conversion& run, short_text& line) {
   while (in.position != in.end || refill(run)) {
     const char* const from = in.bytes + in.position;
     const char* const to = find_line_stop(in, from);
+    note_line_feeds(run, from, to);
     append_to_line(line, from, static_cast<std::size_t>(to - from));
     in.position = static_cast<std::size_t>(to - in.bytes);
     if (to != in.bytes + in.end) {
@@ -158,10 +197,14 @@ void flush_output(conversion& run) {
 
 // Room for `size` more bytes in the output buffer, flushing it first when needed.
 char* reserve_output(conversion& run, std::size_t size) {
-  if (block_size - run.out.used < size) {
+  if (palette_block_size - run.out.used < size) {
     flush_output(run);
   }
   return run.out.bytes + run.out.used;
+}
+
+void finish_output(conversion& run, const char* end) {
+  run.out.used = static_cast<std::size_t>(end - run.out.bytes);
 }
 
 char* put(char* to, std::string_view text) {
@@ -170,51 +213,33 @@ char* put(char* to, std::string_view text) {
 }
 
 void write_text(conversion& run, std::string_view text) {
-  if (failed(run)) {
-    return;
+  if (!failed(run)) {
+    finish_output(run, put(reserve_output(run, text.size()), text));
   }
-  char* const end = put(reserve_output(run, text.size()), text);
-  run.out.used = static_cast<std::size_t>(end - run.out.bytes);
+}
+
+// Puts the text of `value` as a whole number_text piece (see copy_overrun).
+char* put_value(char* to, std::int16_t value) {
+  const number_text text = int_to_text(value);
+  std::memcpy(to, text.chars.data(), text.chars.size());
+  return to + text.length;
 }
 
 // The field before the next space, taken off `rest` with that space; with no space left, an empty
 // field and `rest` unchanged.
 std::string_view take_field(std::string_view& rest) {
-  const char* const begin = rest.data();
-  const char* const end = begin + rest.size();
-  const char* space = begin;
-  while (space != end && *space != field_separator) {
-    ++space;
-  }
-  if (space == end) {
+  const std::size_t space = rest.find(field_separator);
+  if (space == std::string_view::npos) {
     return {};
   }
-  rest = {space + 1, static_cast<std::size_t>(end - space - 1)};
-  return {begin, static_cast<std::size_t>(space - begin)};
+  const std::string_view field = rest.substr(0, space);
+  rest.remove_prefix(space + 1);
+  return field;
 }
 
 std::int16_t field_value(std::string_view field) {
   // Kept to its low 16 bits as a signed value.
   return static_cast<std::int16_t>(text_to_int(field));
-}
-
-// The text of each 16-bit value, made by int_to_text on first use: palettes repeat few values.
-struct value_text {
-  std::uint8_t length;  // 0 until made
-  char chars[7];        // "-32768" is the longest
-};
-value_text value_texts[1 << 16];
-
-// Puts the text of `value` at `to`, writing a whole slot (the caller has room for it).
-char* put_value(char* to, std::int16_t value) {
-  value_text& slot = value_texts[static_cast<std::uint16_t>(value)];
-  if (slot.length == 0) {
-    const short_text text = int_to_text(value);
-    std::memcpy(slot.chars, text.chars.data(), text.length);
-    slot.length = static_cast<std::uint8_t>(text.length);
-  }
-  std::memcpy(to, slot.chars, sizeof slot.chars);
-  return to + slot.length;
 }
 
 void write_entry(conversion& run, std::string_view line) {
@@ -225,37 +250,119 @@ void write_entry(conversion& run, std::string_view line) {
   if (failed(run)) {
     return;
   }
-  char* to = reserve_output(run, longest_entry + sizeof(value_text));
-  to = put(to, " ");
+  char* to = reserve_output(run, entry_room);
+  to = put(to, entry_start);
   to = put_value(to, first);
   to = put(to, value_separator);
   to = put_value(to, second);
   to = put(to, value_separator);
   to = put_value(to, third);
-  to = put(to, entry_end);
-  run.out.used = static_cast<std::size_t>(to - run.out.bytes);
+  finish_output(run, put(to, entry_end));
+}
+
+bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
+
+struct plain_field {
+  const char* digits;
+  std::size_t length;
+  std::uint32_t value;
+};
+
+// One to five digits at `from` ended by `terminator`: gives the byte after the terminator, or
+// null when the text is not that.
+const char* read_plain_field(const char* from, char terminator, plain_field* field) {
+  std::uint32_t value = 0;
+  std::size_t length = 0;
+  while (length < most_plain_digits && is_digit(from[length])) {
+    value = value * 10 + static_cast<std::uint32_t>(from[length] - '0');
+    ++length;
+  }
+  if (length == 0 || from[length] != terminator) {
+    return nullptr;
+  }
+  *field = {from, length, value};
+  return from + length + 1;
+}
+
+// A plain field without a leading zero and within 16 bits is its own value text, copied straight
+// from the input; any other is narrowed and written anew.
+char* put_plain_field(char* to, const plain_field& field) {
+  const bool own_text =
+      field.value <= largest_short && (field.digits[0] != '0' || field.length == 1);
+  if (!own_text) {
+    return put_value(to, static_cast<std::int16_t>(field.value));
+  }
+  std::memcpy(to, field.digits, most_plain_digits);
+  return to + field.length;
+}
+
+// The fast path: converts the line at the input position when it is a plain line that lies whole
+// in the block with the byte after its CR, reading it in one pass with no search and no copy. Any
+// other line is left, untouched, to read_line and write_entry, which give the same result for a
+// plain line.
+bool convert_plain_line(conversion& run) {
+  input_buffer& in = run.in;
+  if (in.position + longest_plain_line > in.data_end) {
+    return false;
+  }
+  plain_field first{};
+  plain_field second{};
+  plain_field third{};
+  const char* next = read_plain_field(in.bytes + in.position, field_separator, &first);
+  if (next != nullptr) {
+    next = read_plain_field(next, field_separator, &second);
+  }
+  if (next != nullptr) {
+    next = read_plain_field(next, carriage_return, &third);
+  }
+  if (next == nullptr) {
+    return false;
+  }
+  if (*next == line_feed) {
+    ++next;
+  }
+  in.position = static_cast<std::size_t>(next - in.bytes);
+  run.saw_carriage_return = true;
+  run.at_first_line = false;
+
+  char* to = reserve_output(run, entry_room);
+  to = put(to, entry_start);
+  to = put_plain_field(to, first);
+  to = put(to, value_separator);
+  to = put_plain_field(to, second);
+  to = put(to, value_separator);
+  to = put_plain_field(to, third);
+  finish_output(run, put(to, entry_end));
+  return true;
+}
+
+void note_first_line(conversion& run, std::string_view line) {
+  if (run.at_first_line) {
+    run.byte_order_mark = line.substr(0, byte_order_mark.size()) == byte_order_mark;
+    run.at_first_line = false;
+  }
 }
 
 }  // namespace
 
-io_status convert_palette(byte_source input, byte_sink output) {
-  // Static: two blocks are too much for some stacks, and the tool converts once per run.
-  static conversion run;
-  run.status = {failed_side::none, 0};
+conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
+  conversion run{};
   run.in.source = input;
-  run.in.position = 0;
-  run.in.end = 0;
-  run.in.end_of_file = 0;
-  run.in.exhausted = false;
+  run.in.bytes = buffers.input;
   run.out.sink = output;
-  run.out.used = 0;
+  run.out.bytes = buffers.output;
+  run.at_first_line = true;
 
-  short_text line;
+  line_text line{};
   write_text(run, opening_line);
   while (!input_at_end(run)) {
-    write_entry(run, read_line(run, line));
+    if (!convert_plain_line(run)) {
+      const std::string_view text = read_line(run, line);
+      note_first_line(run, text);
+      write_entry(run, text);
+    }
   }
   write_text(run, closing_line);
   flush_output(run);
-  return run.status;
+  return {run.status, {run.byte_order_mark, run.saw_line_feed && !run.saw_carriage_return}};
 }

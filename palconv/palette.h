@@ -6,6 +6,9 @@
 inline constexpr const char* palette_input_file = "o.pal";
 inline constexpr const char* palette_output_file = "o.c";
 
+// Only the first 255 bytes of a palette line count.
+inline constexpr std::size_t palette_line_limit = 255;
+
 // Where the bytes come from. `read` fills `buffer` with up to `capacity` bytes and stores how many
 // in *count (0 at the end of the input); it returns 0, or an errno value when the read failed.
 struct byte_source {
@@ -22,10 +25,33 @@ struct byte_sink {
 
 enum class failed_side { none, input, output };
 
-// The first I/O failure of a run; once set, nothing more is read or written.
+// The first I/O failure of a run. From then on the source is not read again and, after an output
+// failure, the sink is not written again; after an input failure the entries already made are
+// still handed to the sink.
 struct io_status {
   failed_side side;
   int error;  // errno value when side is not none
+};
+
+// What the input looked like that a user should hear of; the list is made as for any input.
+struct palette_warnings {
+  bool byte_order_mark;  // the input starts with EF BB BF, which spoils the first value
+  bool lf_without_cr;    // LF bytes but no CR before the input's end: it reads as one line
+};
+
+struct conversion_result {
+  io_status status;
+  palette_warnings warnings;  // meaningful when the input was read to its end
+};
+
+inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
+
+// The work space of one conversion: its input and output blocks. It is large, so give it static
+// or heap storage rather than a small stack. A conversion keeps all its state here and in its own
+// frame: conversions with separate work spaces are independent of each other.
+struct palette_buffers {
+  char input[palette_block_size];
+  char output[palette_block_size];
 };
 
 // Reads palette lines from `input` and writes the initializer list to `output`:
@@ -34,4 +60,4 @@ struct io_status {
 // the first 255 bytes of a line count. The three fields are split at the first two spaces, read
 // as numbers and narrowed to signed 16 bits. On a failure, what was written before it is handed
 // to `output` (unless the output failed) and the "}" line is left out.
-io_status convert_palette(byte_source input, byte_sink output);
+conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output);

@@ -1,47 +1,25 @@
 // Fuzz target: any input converts to a well-formed list with one entry per input line, the same
-// whether the input arrives in large blocks or one byte per read.
-#include <algorithm>
+// whether the input arrives in large blocks or one byte per read, with the same warnings.
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
-#include <cstring>
 #include <string>
 #include <string_view>
 
+#include "fuzz_check.h"
+#include "memory_io.h"
 #include "palette.h"
 
 namespace {
 
-void check(bool condition) {
-  if (!condition) {
-    std::abort();
-  }
-}
-
-struct memory_source {
-  std::string_view bytes;
-  std::size_t most_per_read;
-};
-
-int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
-  auto& source = *static_cast<memory_source*>(context);
-  *count = std::min({capacity, source.most_per_read, source.bytes.size()});
-  std::memcpy(buffer, source.bytes.data(), *count);
-  source.bytes.remove_prefix(*count);
-  return 0;
-}
-
-int append_to_string(void* context, const char* bytes, std::size_t size) {
-  static_cast<std::string*>(context)->append(bytes, size);
-  return 0;
-}
-
-std::string convert(std::string_view input, std::size_t most_per_read) {
+// Converts all of `input`, handed out at most `most_per_read` bytes a read.
+std::string convert(std::string_view input, std::size_t most_per_read, palette_warnings* warnings) {
+  static palette_buffers buffers;
   memory_source source{input, most_per_read};
-  std::string output;
-  const io_status status = convert_palette({read_memory, &source}, {append_to_string, &output});
-  check(status.side == failed_side::none);
-  return output;
+  memory_sink sink;
+  const conversion_result result = convert_palette(buffers, source_of(source), sink_of(sink));
+  check(result.status.side == failed_side::none);
+  *warnings = result.warnings;
+  return sink.bytes;
 }
 
 // Lines by the input rules: up to the first 0x1A, each ended by CR (plus an LF right after it) or
@@ -107,8 +85,16 @@ std::size_t count_entries(std::string_view list) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
-  const std::string in_blocks = convert(input, SIZE_MAX);
+  palette_warnings in_blocks_warnings{};
+  palette_warnings bytewise_warnings{};
+  const std::string in_blocks = convert(input, SIZE_MAX, &in_blocks_warnings);
   check(count_entries(in_blocks) == count_lines(input));
-  check(convert(input, 1) == in_blocks);
+  // One byte a read takes the general path for every line: the fast path must agree with it.
+  check(convert(input, 1, &bytewise_warnings) == in_blocks);
+  check(in_blocks_warnings.byte_order_mark == bytewise_warnings.byte_order_mark);
+  check(in_blocks_warnings.lf_without_cr == bytewise_warnings.lf_without_cr);
+  const std::string_view before_end = input.substr(0, input.find('\x1a'));
+  check(in_blocks_warnings.lf_without_cr == (before_end.find('\n') != std::string_view::npos &&
+                                             before_end.find('\r') == std::string_view::npos));
   return 0;
 }

@@ -2,69 +2,37 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstddef>
-#include <cstring>
 #include <initializer_list>
-#include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
+#include "memory_io.h"
 #include "palette_samples.h"
 
 namespace {
 
 using namespace std::string_literals;
 
-constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
-
-// Hands out `bytes` at most `chunk` at a time; the read that would pass `fail_at` fails instead.
-struct string_source {
-  std::string_view bytes;
-  std::size_t chunk = never;
-  std::size_t fail_at = never;
-  std::size_t offset = 0;
-  int reads = 0;
-};
-
-int read_string(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
-  auto& source = *static_cast<string_source*>(context);
-  ++source.reads;
-  if (source.offset == source.fail_at) {
-    *count = 0;
-    return EIO;
-  }
-  const std::size_t limit = std::min(source.fail_at, source.bytes.size());
-  *count = std::min({capacity, source.chunk, limit - source.offset});
-  std::memcpy(buffer, source.bytes.data() + source.offset, *count);
-  source.offset += *count;
-  return 0;
-}
-
-// Collects what is written; a write that would pass `fail_at` bytes keeps what fits and fails.
-struct string_sink {
-  std::string bytes;
-  std::size_t fail_at = never;
-  int writes = 0;
-};
-
-int write_string(void* context, const char* bytes, std::size_t size) {
-  auto& sink = *static_cast<string_sink*>(context);
-  ++sink.writes;
-  const std::size_t room = sink.fail_at - std::min(sink.fail_at, sink.bytes.size());
-  sink.bytes.append(bytes, std::min(size, room));
-  return size <= room ? 0 : ENOSPC;
-}
-
 struct outcome {
-  io_status status;
+  conversion_result result;
   std::string output;
+  int reads;
+  int writes;
 };
 
-outcome run_conversion(string_source source, string_sink sink = {}) {
-  const io_status status = convert_palette({read_string, &source}, {write_string, &sink});
-  return {status, sink.bytes};
+// The work space of the tests' conversions: static, as the blocks are large.
+palette_buffers& shared_buffers() {
+  static palette_buffers buffers;
+  return buffers;
+}
+
+outcome run_conversion(memory_source source, memory_sink sink = {}) {
+  const conversion_result result =
+      convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+  return {result, sink.bytes, source.reads, sink.writes};
 }
 
 // The full output for the given entry lines (each without its CR LF).
@@ -135,12 +103,15 @@ const conversion_case conversion_cases[] = {
      "a line far longer than a block"},
     {"1 2 3" + std::string(1000, 'x') + "\x1a\r\n4 5 6", palette_list({" 1, 2, 0,"}),
      "0x1A in the skipped rest of a line"},
+    {"\xEF\xBB\xBF"
+     "1 2 3\r\n",
+     palette_list({" 0, 2, 3,"}), "a byte order mark spoils 1"},
 };
 
 TEST(ConvertPalette, Table) {
   for (const conversion_case& c : conversion_cases) {
     const outcome result = run_conversion({c.input});
-    EXPECT_EQ(result.status.side, failed_side::none) << c.why;
+    EXPECT_EQ(result.result.status.side, failed_side::none) << c.why;
     EXPECT_EQ(result.output, c.expected) << c.why;
   }
 }
@@ -156,12 +127,11 @@ TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
 
 TEST(ConvertPalette, ReadsAndWritesInBlocks) {
   const std::string input = many_palette_lines(20000);
-  string_source source{input};
-  string_sink sink;
-  ASSERT_EQ(convert_palette({read_string, &source}, {write_string, &sink}).side, failed_side::none);
-  EXPECT_GT(sink.bytes.size(), 300000u);
-  EXPECT_LE(source.reads, static_cast<int>(input.size() / 32768 + 2));
-  EXPECT_LE(sink.writes, static_cast<int>(sink.bytes.size() / 32768 + 2));
+  const outcome result = run_conversion({input});
+  ASSERT_EQ(result.result.status.side, failed_side::none);
+  EXPECT_GT(result.output.size(), 300000u);
+  EXPECT_LE(result.reads, static_cast<int>(input.size() / 32768 + 2));
+  EXPECT_LE(result.writes, static_cast<int>(result.output.size() / 32768 + 2));
 }
 
 TEST(ConvertPalette, WriteFailureKeepsWhatWasWritten) {
@@ -171,14 +141,13 @@ TEST(ConvertPalette, WriteFailureKeepsWhatWasWritten) {
   for (const std::size_t fail_at : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
                                     std::size_t{131071}, std::size_t{131072}, std::size_t{131073},
                                     std::size_t{262144}, full.size() - 3, full.size() - 1}) {
-    string_sink sink{{}, fail_at};
-    const outcome result = run_conversion({input}, sink);
-    EXPECT_EQ(result.status.side, failed_side::output) << fail_at;
-    EXPECT_EQ(result.status.error, ENOSPC) << fail_at;
+    const outcome result = run_conversion({input}, {{}, fail_at});
+    EXPECT_EQ(result.result.status.side, failed_side::output) << fail_at;
+    EXPECT_EQ(result.result.status.error, ENOSPC) << fail_at;
     EXPECT_EQ(result.output, full.substr(0, fail_at)) << fail_at;
   }
-  string_sink exact{{}, full.size()};
-  EXPECT_EQ(run_conversion({input}, exact).output, full) << "a sink with just enough room";
+  EXPECT_EQ(run_conversion({input}, {{}, full.size()}).output, full)
+      << "a sink with just enough room";
 }
 
 TEST(ConvertPalette, ReadFailureKeepsTheEntriesOfCompleteLines) {
@@ -191,11 +160,180 @@ TEST(ConvertPalette, ReadFailureKeepsTheEntriesOfCompleteLines) {
       std::string expected = run_conversion({complete}).output;
       expected.resize(expected.size() - 3);  // no "}" line
       const outcome result = run_conversion({input, chunk, fail_at});
-      EXPECT_EQ(result.status.side, failed_side::input) << fail_at;
-      EXPECT_EQ(result.status.error, EIO);
+      EXPECT_EQ(result.result.status.side, failed_side::input) << fail_at;
+      EXPECT_EQ(result.result.status.error, EIO);
       EXPECT_EQ(result.output, expected) << "fail at " << fail_at << ", reads of " << chunk;
     }
   }
+}
+
+// Lines of the common shape are read on a fast path when at least a plain line's length of input
+// follows them in the block, else on the general path. Each line must give the same entry both
+// ways: first with filler after it, then as the last line of the input.
+TEST(ConvertPalette, FastAndGeneralPathsAgree) {
+  const std::string filler = many_palette_lines(8);
+  for (const std::string line : {"0 0 0",
+                                 "1 2 3",
+                                 "00000 00000 00000",
+                                 "99999 99999 99999",
+                                 "32767 32768 65535",
+                                 "007 070 700",
+                                 "12345 6 78901",
+                                 "0 1",
+                                 "7",
+                                 "1  2 3",
+                                 "1 2  3",
+                                 "123456 1 2",
+                                 "1 123456 2",
+                                 "1 2 123456",
+                                 "1 2 3 ",
+                                 " 1 2 3",
+                                 "+1 2 3",
+                                 "-1 2 3",
+                                 "$1 2 3",
+                                 "1 2 $3",
+                                 "1 2 3\n",
+                                 "1 2 3\t",
+                                 "1 2 3x",
+                                 "65536 65537 99999",
+                                 "0 00 000"}) {
+    for (const std::string line_end : {"\r\n", "\r", "\r\r\n"}) {
+      const std::string general = run_conversion({line + line_end}).output;
+      const std::string with_filler = run_conversion({line + line_end + filler}).output;
+      const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
+      EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
+          << '"' << line << "\" ended by " << line_end.size() << " bytes";
+      EXPECT_EQ(with_filler.size() - general.size(),
+                run_conversion({filler}).output.size() - palette_list({}).size())
+          << '"' << line << '"';
+    }
+  }
+}
+
+TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
+  const std::string no_cr(300000, 'x');
+  const struct {
+    std::string input;
+    bool byte_order_mark;
+    bool lf_without_cr;
+    const char* why;
+  } cases[] = {
+      {"1 2 3\n4 5 6\n", false, true, "LF line ends"},
+      {"1 2 3\n", false, true, "one LF line end"},
+      {"\n", false, true, "a lone LF"},
+      {"1 2 3\r\n4 5 6\r\n", false, false, "CR LF line ends"},
+      {"1 2 3\r4 5 6\r", false, false, "CR line ends"},
+      {"", false, false, "empty"},
+      {"1 2 3", false, false, "one line, no line end"},
+      {"1 2 3\n4 5 6\r\n", false, false, "one CR is enough"},
+      {"1 2 3\n4 5 6\n7 8 9\r", false, false, "a CR at the very end"},
+      {"1 2 3\n\x1a\r\n", false, true, "a CR after the 0x1A does not count"},
+      {"1 2 3\x1a\n", false, false, "an LF after the 0x1A does not count"},
+      {"\x1a\n", false, false, "nothing before the 0x1A"},
+      {no_cr + "\n" + no_cr, false, true, "an LF in a line longer than a block"},
+      {no_cr + no_cr + "\n", false, true, "an LF at the end of a line of several blocks"},
+      {no_cr + "\n" + no_cr + "\r\n", false, false, "a CR after blocks of LF lines"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\r\n",
+       true, false, "byte order mark"},
+      {"\xEF\xBB\xBF", true, false, "a byte order mark alone"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\n4 5 6\n",
+       true, true, "both"},
+      {"\xEF\xBB"
+       "1 2 3\r\n",
+       false, false, "a part of a byte order mark"},
+      {"\xEF\xBB\r\xBF", false, false, "a byte order mark split by a line end"},
+      {"1 2 3\r\n\xEF\xBB\xBF"
+       "4 5 6\r\n",
+       false, false, "its bytes on a later line"},
+      {" \xEF\xBB\xBF", false, false, "its bytes after a space"},
+  };
+  for (const std::size_t chunk :
+       {never, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
+    for (const auto& c : cases) {
+      const outcome result = run_conversion({c.input, chunk});
+      ASSERT_EQ(result.result.status.side, failed_side::none) << c.why;
+      EXPECT_EQ(result.result.warnings.byte_order_mark, c.byte_order_mark)
+          << c.why << " (reads of " << chunk << ")";
+      EXPECT_EQ(result.result.warnings.lf_without_cr, c.lf_without_cr)
+          << c.why << " (reads of " << chunk << ")";
+    }
+  }
+}
+
+// A transient fault shows whether the converter stops at the first failure: a sink that fails one
+// write and then accepts again, and a source that fails one read and then has more.
+TEST(ConvertPalette, NothingIsWrittenAfterAWriteFails) {
+  const std::string input = many_palette_lines(30000);
+  const std::string full = run_conversion({input}).output;
+  ASSERT_GT(full.size(), 3 * palette_block_size);
+  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{5}, palette_block_size + 5,
+                                    2 * palette_block_size, full.size() - 1}) {
+    memory_sink sink{{}, fail_at, true};
+    memory_source source{input};
+    const conversion_result result =
+        convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+    EXPECT_EQ(result.status.side, failed_side::output) << fail_at;
+    EXPECT_EQ(result.status.error, ENOSPC) << fail_at;
+    EXPECT_EQ(sink.bytes, full.substr(0, fail_at)) << fail_at;
+    EXPECT_EQ(sink.writes, static_cast<int>(fail_at / palette_block_size) + 1)
+        << "the failing write is the last, at " << fail_at;
+  }
+}
+
+TEST(ConvertPalette, NothingIsReadAfterAReadFails) {
+  const std::string input = many_palette_lines(30000);
+  for (const std::size_t chunk : {std::size_t{1000}, palette_block_size}) {
+    ASSERT_GT(input.size(), 3 * chunk);
+    for (const std::size_t fail_at : {std::size_t{0}, 2 * chunk, 3 * chunk}) {
+      memory_source source{input, chunk, fail_at, true};
+      memory_sink sink;
+      const conversion_result result =
+          convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+      EXPECT_EQ(result.status.side, failed_side::input) << fail_at;
+      EXPECT_EQ(source.reads, static_cast<int>(fail_at / chunk) + 1)
+          << "the failing read is the last, at " << fail_at;
+      // The entries of the lines complete before the failure, without the "}" line.
+      const std::size_t cut = fail_at < 2 ? std::string::npos : input.rfind('\r', fail_at - 2);
+      const std::string complete = cut == std::string::npos ? "" : input.substr(0, cut + 1);
+      std::string expected = run_conversion({complete}).output;
+      expected.resize(expected.size() - 3);
+      EXPECT_EQ(sink.bytes, expected) << fail_at;
+    }
+  }
+}
+
+// A conversion keeps its state in its own work space: one started from within another, as the
+// outer one's source reads, leaves the outer one's result whole.
+struct nesting_source {
+  memory_source outer;
+  std::string inner_output;
+};
+
+int read_and_convert_another(void* context, char* buffer, std::size_t capacity,
+                             std::size_t* count) {
+  auto& nesting = *static_cast<nesting_source*>(context);
+  if (nesting.inner_output.empty()) {
+    const auto inner_buffers = std::make_unique<palette_buffers>();
+    const std::string inner_input = many_palette_lines(9000);
+    memory_source inner{inner_input, 777};
+    memory_sink sink;
+    static_cast<void>(convert_palette(*inner_buffers, source_of(inner), sink_of(sink)));
+    nesting.inner_output = sink.bytes;
+  }
+  return read_memory(&nesting.outer, buffer, capacity, count);
+}
+
+TEST(ConvertPalette, ConversionsInSeparateWorkSpacesAreIndependent) {
+  const std::string outer_input = many_palette_lines(20000);
+  nesting_source nesting{{outer_input, 1000}, {}};
+  memory_sink sink;
+  const conversion_result result =
+      convert_palette(shared_buffers(), {read_and_convert_another, &nesting}, sink_of(sink));
+  EXPECT_EQ(result.status.side, failed_side::none);
+  EXPECT_EQ(sink.bytes, run_conversion({outer_input}).output);
+  EXPECT_EQ(nesting.inner_output, run_conversion({many_palette_lines(9000)}).output);
 }
 
 }  // namespace

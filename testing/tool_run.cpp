@@ -8,10 +8,13 @@
 #include <optional>
 #include <random>
 #include <sstream>
-#include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #endif
 
 namespace fs = std::filesystem;
@@ -26,39 +29,117 @@ fs::path unique_temp_path() {
   return fs::temp_directory_path() / name.str();
 }
 
-int exit_status_of(int system_result) {
-#ifdef _WIN32
-  return system_result;
-#else
-  if (system_result == -1 || !WIFEXITED(system_result)) {
-    return -1;
-  }
-  return WEXITSTATUS(system_result);
-#endif
-}
+// Where one run's standard output and error are captured, beside the work directory.
+struct capture_files {
+  fs::path out;
+  fs::path err;
+};
 
-std::string in_quotes(fs::path path) {
-  // Appended piece by piece: g++ 12 warns falsely (-Wrestrict) on "\"" + std::string.
+#ifdef _WIN32
+
+// One argument as the C runtime's command-line parser reads it back: quoted, with the backslashes
+// before a quote (or before the closing quote) doubled.
+std::string quoted_argument(const std::string& argument) {
   std::string quoted(1, '"');
-  quoted += path.make_preferred().string();
+  std::size_t backslashes = 0;
+  for (const char c : argument) {
+    if (c == '\\') {
+      ++backslashes;
+      continue;
+    }
+    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+    backslashes = 0;
+    quoted += c;
+  }
+  quoted.append(2 * backslashes, '\\');
   quoted += '"';
   return quoted;
 }
 
-// Runs a shell command line in `dir`, its output captured into files beside the directory.
-tool_result run_command(const scratch_dir& dir, const std::string& command) {
-  const fs::path out = dir.root() / "stdout.txt";
-  const fs::path err = dir.root() / "stderr.txt";
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir.work());
-  std::string line = command + " >" + in_quotes(out) + " 2>" + in_quotes(err);
-#ifdef _WIN32
-  // cmd /c drops the first and last quote of a line that holds more than two: add a pair to drop.
-  line = "\"" + line + "\"";
+HANDLE inheritable_output(const fs::path& path) {
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  return CreateFileW(path.wstring().c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                     &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
+                   const capture_files& capture) {
+  std::string command_line;
+  for (const std::string& argument : argv) {
+    command_line += (command_line.empty() ? "" : " ") + quoted_argument(argument);
+  }
+  SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+  const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                   &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE out = inheritable_output(capture.out);
+  const HANDLE err = inheritable_output(capture.err);
+  STARTUPINFOA startup{};
+  startup.cb = sizeof startup;
+  startup.dwFlags = STARTF_USESTDHANDLES;
+  startup.hStdInput = input;
+  startup.hStdOutput = out;
+  startup.hStdError = err;
+  PROCESS_INFORMATION process{};
+  const std::string directory = work.string();
+  const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
+                                      nullptr, directory.c_str(), &startup, &process);
+  CloseHandle(input);
+  CloseHandle(out);
+  CloseHandle(err);
+  if (!started) {
+    return -1;
+  }
+  WaitForSingleObject(process.hProcess, INFINITE);
+  DWORD exit_code = 0;
+  const BOOL known = GetExitCodeProcess(process.hProcess, &exit_code);
+  CloseHandle(process.hThread);
+  CloseHandle(process.hProcess);
+  return known ? static_cast<int>(exit_code) : -1;
+}
+
+#else
+
+// Only async-signal-safe calls between fork and exec: everything the child needs is made before.
+int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
+                   const capture_files& capture) {
+  std::vector<char*> arguments;
+  for (const std::string& argument : argv) {
+    arguments.push_back(const_cast<char*>(argument.c_str()));
+  }
+  arguments.push_back(nullptr);
+  const std::string directory = work.string();
+  const std::string out = capture.out.string();
+  const std::string err = capture.err.string();
+  const int create = O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC;
+  constexpr mode_t file_mode = 0644;
+
+  const pid_t child = fork();
+  if (child == 0) {
+    const int input = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int output = open(out.c_str(), create, file_mode);
+    const int error = open(err.c_str(), create, file_mode);
+    if (input < 0 || output < 0 || error < 0 || dup2(input, STDIN_FILENO) < 0 ||
+        dup2(output, STDOUT_FILENO) < 0 || dup2(error, STDERR_FILENO) < 0 ||
+        chdir(directory.c_str()) != 0) {
+      _exit(127);
+    }
+    execv(arguments[0], arguments.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child || !WIFEXITED(status)) {
+    return -1;
+  }
+  return WEXITSTATUS(status);
+}
+
 #endif
-  const int status = std::system(line.c_str());
-  fs::current_path(previous);
-  return {exit_status_of(status), read_file(out), read_file(err)};
+
+// Runs `argv` in `dir.work()`, its output captured into files beside the directory.
+tool_result run_in(const scratch_dir& dir, const std::vector<std::string>& argv) {
+  const capture_files capture{dir.root() / "stdout.txt", dir.root() / "stderr.txt"};
+  const int status = spawn_and_wait(argv, dir.work(), capture);
+  return {status, read_file(capture.out), read_file(capture.err)};
 }
 
 }  // namespace
@@ -73,14 +154,17 @@ scratch_dir::~scratch_dir() {
 }
 
 tool_result run_tool(const scratch_dir& dir, const std::string& program,
-                     std::initializer_list<env_setting> env, const std::string& arguments) {
+                     std::initializer_list<env_setting> env,
+                     const std::vector<std::string>& arguments) {
   std::vector<std::pair<const char*, std::optional<std::string>>> saved;
   for (const auto& [name, value] : env) {
     const char* old = std::getenv(name);
     saved.emplace_back(name, old != nullptr ? std::optional<std::string>(old) : std::nullopt);
     set_env(name, value);
   }
-  tool_result result = run_command(dir, in_quotes(program) + " " + arguments);
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  tool_result result = run_in(dir, argv);
   for (const auto& [name, old] : saved) {
     set_env(name, old ? old->c_str() : nullptr);
   }
@@ -91,17 +175,16 @@ bool c_compiler_available() { return *TEST_C_COMPILER != '\0'; }
 
 tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,
                                 const std::string& program_name) {
-  std::string command = in_quotes(TEST_C_COMPILER) + " -std=c89 -pedantic -Wall -Wextra -Werror";
-  for (const std::string& source : sources) {
-    command += " " + source;
-  }
-  command += " -o " + program_name;
-  tool_result compiled = run_command(dir, command);
+  std::vector<std::string> command{TEST_C_COMPILER, "-std=c89", "-pedantic",
+                                   "-Wall",         "-Wextra",  "-Werror"};
+  command.insert(command.end(), sources.begin(), sources.end());
+  command.insert(command.end(), {"-o", program_name});
+  tool_result compiled = run_in(dir, command);
   EXPECT_EQ(compiled.exit_status, 0) << "C compile failed:\n" << compiled.out << compiled.err;
   if (compiled.exit_status != 0) {
     return compiled;
   }
-  return run_command(dir, in_quotes(dir.file(program_name)));
+  return run_in(dir, {dir.file(program_name).string()});
 }
 
 std::string with_platform_line_ends(std::string_view text) {

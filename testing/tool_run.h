@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 // A fresh, empty directory under the system's temporary directory, removed with everything in it
 // when the object goes. `work()` is where a tool runs; captured output is kept beside it.
@@ -26,7 +27,7 @@ class scratch_dir {
 };
 
 struct tool_result {
-  int exit_status;  // -1 when the tool did not exit normally
+  int exit_status;  // -1 when the tool did not exit normally or could not be started
   std::string out;
   std::string err;
 };
@@ -34,11 +35,11 @@ struct tool_result {
 // An environment variable for one run: a null value unsets it.
 using env_setting = std::pair<const char*, const char*>;
 
-// Runs `program` with `dir.work()` as its current directory, the given environment changes (undone
-// afterwards) and `arguments` as its command-line arguments.
+// Runs `program` with `arguments`, no shell in between, with `dir.work()` as the child's current
+// directory and the given environment changes (undone afterwards). Standard input is empty.
 tool_result run_tool(const scratch_dir& dir, const std::string& program,
                      std::initializer_list<env_setting> env = {},
-                     const std::string& arguments = "");
+                     const std::vector<std::string>& arguments = {});
 
 // Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
 // Wine).

@@ -1,0 +1,44 @@
+# Install rules: the tools, their man pages, the header and the CMake package "vorn" that gives a
+# host vorn::buildstamp, vorn::palconv and the functions of vorn_functions.cmake.
+include(CMakePackageConfigHelpers)
+
+set(VORN_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/vorn CACHE STRING
+    "Where the CMake package files are installed, relative to the prefix")
+option(VORN_COMPRESS_MAN_PAGES "Install the man pages gzip-compressed, as Debian expects" OFF)
+
+install(TARGETS buildstamp palconv vorn_headers EXPORT vorn_targets
+        RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
+        DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
+
+foreach(page buildstamp/buildstamp.1 palconv/palconv.1)
+  get_filename_component(page_name ${page} NAME)
+  if(VORN_COMPRESS_MAN_PAGES)
+    find_program(VORN_GZIP gzip REQUIRED)
+    # -n keeps the name and time out of the file, so packages build bit for bit the same.
+    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page_name}.gz
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
+      COMMAND ${VORN_GZIP} -9nc ${PROJECT_SOURCE_DIR}/${page} > ${PROJECT_BINARY_DIR}/man/${page_name}.gz
+      DEPENDS ${PROJECT_SOURCE_DIR}/${page})
+    list(APPEND compressed_pages ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
+    install(FILES ${PROJECT_BINARY_DIR}/man/${page_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  else()
+    install(FILES ${PROJECT_SOURCE_DIR}/${page} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  endif()
+endforeach()
+if(VORN_COMPRESS_MAN_PAGES)
+  add_custom_target(vorn_man_pages ALL DEPENDS ${compressed_pages})
+endif()
+
+# The tools run on the build machine whatever a host compiles for, so the package fits hosts of
+# any architecture (a cross build points vorn_DIR at a native install).
+install(EXPORT vorn_targets NAMESPACE vorn:: DESTINATION ${VORN_PACKAGE_DIR}
+        FILE vornTargets.cmake)
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vornConfig.cmake.in
+                              ${PROJECT_BINARY_DIR}/vornConfig.cmake
+                              INSTALL_DESTINATION ${VORN_PACKAGE_DIR})
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
+                                 COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
+        DESTINATION ${VORN_PACKAGE_DIR})

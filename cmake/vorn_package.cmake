@@ -1,0 +1,39 @@
+# Packages of an installed tree: `cpack -G DEB` and `cpack -G TGZ` in a release build directory.
+# Built twice with one SOURCE_DATE_EPOCH in the environment, a package comes out bit for bit the
+# same.
+
+# Debian keeps a copyright file and a compressed changelog beside each package's documentation.
+set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vorn)
+install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_dir})
+if(VORN_COMPRESS_MAN_PAGES)
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
+    COMMAND ${VORN_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
+    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  add_custom_target(vorn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
+  install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc_dir})
+endif()
+
+set(CPACK_PACKAGE_NAME vorn)
+set(CPACK_PACKAGE_VENDOR "The vorn developers")
+set(CPACK_PACKAGE_CONTACT "The vorn developers <vorn@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C source generators for a host's build: build stamp, palette")
+set(CPACK_PACKAGE_DESCRIPTION
+    "buildstamp writes build.c with the date and time of the build; palconv turns the plain-text "
+    "palette o.pal into the C initializer list o.c. The CMake package vorn wires both into a host "
+    "target with vorn_add_build_stamp() and vorn_add_palette().")
+string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+set(CPACK_PACKAGE_FILE_NAME "vorn-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+set(CPACK_STRIP_FILES ON)
+set(CPACK_GENERATOR DEB TGZ)
+set(CPACK_SOURCE_GENERATOR "")
+
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION devel)
+set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
+    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
+
+include(CPack)

@@ -1,0 +1,39 @@
+// In-memory byte sources and sinks for tests and fuzz targets, with failures made to order.
+#pragma once
+
+#include <cstddef>
+#include <limits>
+#include <string>
+#include <string_view>
+
+#include "palette.h"
+
+inline constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+
+// Hands out `bytes` at most `chunk` at a time. The reads stop short at offset `fail_at`: the read
+// that starts there fails instead (once when `fail_once`, then the rest follows; else for good).
+struct memory_source {
+  std::string_view bytes;
+  std::size_t chunk = never;
+  std::size_t fail_at = never;
+  bool fail_once = false;
+  std::size_t offset = 0;
+  int reads = 0;
+};
+
+int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* count);
+
+// Collects what is written. The write that would pass `fail_at` bytes in all keeps what fits and
+// fails; with `fail_once` only that write fails, and later writes are kept whole.
+struct memory_sink {
+  std::string bytes;
+  std::size_t fail_at = never;
+  bool fail_once = false;
+  int writes = 0;
+  int failures = 0;
+};
+
+int write_memory(void* context, const char* bytes, std::size_t size);
+
+inline byte_source source_of(memory_source& source) { return {read_memory, &source}; }
+inline byte_sink sink_of(memory_sink& sink) { return {write_memory, &sink}; }

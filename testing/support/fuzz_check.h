@@ -1,0 +1,10 @@
+// The one assertion of the fuzz targets: a broken property stops the run where libFuzzer sees it.
+#pragma once
+
+#include <cstdlib>
+
+inline void check(bool condition) {
+  if (!condition) {
+    std::abort();
+  }
+}
