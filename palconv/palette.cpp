@@ -24,15 +24,17 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t longest_entry = 26;
 
 // The plain line: three fields of one to five decimal digits, such as "255 128 0" CR LF, which is
-// what palettes hold. The longest is three fields, two spaces, its CR and the byte after the CR.
+// what palettes hold. A field is copied as one 8-byte word, so the fast path needs the input to
+// hold a word's worth past the start of the last possible third field.
 constexpr std::size_t most_plain_digits = 5;
-constexpr std::size_t longest_plain_line = 3 * most_plain_digits + 2 + 2;
+constexpr std::size_t field_word = 8;
+constexpr std::size_t plain_line_window = 2 * (most_plain_digits + 1) + field_word;
 constexpr std::uint32_t largest_short = 32767;
 
 // Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
 // length, so writing an entry may touch this many bytes past its end.
 constexpr std::size_t copy_overrun = sizeof(number_text::chars);
-static_assert(copy_overrun >= most_plain_digits, "plain fields are copied as whole pieces too");
+static_assert(copy_overrun >= field_word, "plain fields are copied as whole words too");
 constexpr std::size_t entry_room = longest_entry + copy_overrun;
 
 // The kept first bytes of a line that runs across blocks.
@@ -292,48 +294,58 @@ char* put_plain_field(char* to, const plain_field& field) {
   if (!own_text) {
     return put_value(to, static_cast<std::int16_t>(field.value));
   }
-  std::memcpy(to, field.digits, most_plain_digits);
+  std::memcpy(to, field.digits, field_word);
   return to + field.length;
 }
 
-// The fast path: converts the line at the input position when it is a plain line that lies whole
-// in the block with the byte after its CR, reading it in one pass with no search and no copy. Any
-// other line is left, untouched, to read_line and write_entry, which give the same result for a
-// plain line.
-bool convert_plain_line(conversion& run) {
+// The fast path: converts the plain lines from the input position on, for as long as they come
+// and lie whole in the block with the byte after their CR. The loop works on local pointers, which
+// stay in registers, and reads each line once with no search and no copy. It stops at any other
+// line, which read_line and write_entry then take; they give a plain line the same entry.
+void convert_plain_lines(conversion& run) {
   input_buffer& in = run.in;
-  if (in.position + longest_plain_line > in.data_end) {
-    return false;
+  if (in.data_end - in.position < plain_line_window) {
+    return;
   }
-  plain_field first{};
-  plain_field second{};
-  plain_field third{};
-  const char* next = read_plain_field(in.bytes + in.position, field_separator, &first);
-  if (next != nullptr) {
-    next = read_plain_field(next, field_separator, &second);
+  const char* const start = in.bytes + in.position;
+  const char* const last_start = in.bytes + (in.data_end - plain_line_window);
+  char* const last_output = run.out.bytes + (palette_block_size - entry_room);
+  const char* at = start;
+  char* to = run.out.bytes + run.out.used;
+  while (at <= last_start) {
+    plain_field first{};
+    plain_field second{};
+    plain_field third{};
+    const char* next = read_plain_field(at, field_separator, &first);
+    if (next != nullptr) {
+      next = read_plain_field(next, field_separator, &second);
+    }
+    if (next != nullptr) {
+      next = read_plain_field(next, carriage_return, &third);
+    }
+    if (next == nullptr) {
+      break;
+    }
+    at = *next == line_feed ? next + 1 : next;
+    if (to > last_output) {
+      finish_output(run, to);
+      flush_output(run);
+      to = run.out.bytes;
+    }
+    to = put(to, entry_start);
+    to = put_plain_field(to, first);
+    to = put(to, value_separator);
+    to = put_plain_field(to, second);
+    to = put(to, value_separator);
+    to = put_plain_field(to, third);
+    to = put(to, entry_end);
   }
-  if (next != nullptr) {
-    next = read_plain_field(next, carriage_return, &third);
+  finish_output(run, to);
+  in.position = static_cast<std::size_t>(at - in.bytes);
+  if (at != start) {
+    run.saw_carriage_return = true;
+    run.at_first_line = false;
   }
-  if (next == nullptr) {
-    return false;
-  }
-  if (*next == line_feed) {
-    ++next;
-  }
-  in.position = static_cast<std::size_t>(next - in.bytes);
-  run.saw_carriage_return = true;
-  run.at_first_line = false;
-
-  char* to = reserve_output(run, entry_room);
-  to = put(to, entry_start);
-  to = put_plain_field(to, first);
-  to = put(to, value_separator);
-  to = put_plain_field(to, second);
-  to = put(to, value_separator);
-  to = put_plain_field(to, third);
-  finish_output(run, put(to, entry_end));
-  return true;
 }
 
 void note_first_line(conversion& run, std::string_view line) {
@@ -356,7 +368,8 @@ conversion_result convert_palette(palette_buffers& buffers, byte_source input, b
   line_text line{};
   write_text(run, opening_line);
   while (!input_at_end(run)) {
-    if (!convert_plain_line(run)) {
+    convert_plain_lines(run);
+    if (!input_at_end(run)) {
       const std::string_view text = read_line(run, line);
       note_first_line(run, text);
       write_entry(run, text);
