@@ -46,6 +46,7 @@ function(vorn_add_build_stamp target)
 
   _vorn_generated_dir("${target}" dir)
   set(stamp "${dir}/build.c")
+  file(MAKE_DIRECTORY "${dir}")
 
   # The epoch in force at configure time, baked into the command so that the build stamps exactly
   # what was configured; the record file renews the stamp when a new configure changes it.
@@ -64,8 +65,9 @@ function(vorn_add_build_stamp target)
     file(WRITE "${record}" "${epoch}")
   endif()
 
-  # Every source of the target but the stamp itself.
-  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/${target}/build\\.c$>")
+  # Every source of the target but the stamp itself (and the .rule files CMake lists for the
+  # outputs of custom commands).
+  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,(/vorn-generated/${target}/build\\.c|\\.rule)$>")
   add_custom_command(
     OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E env ${environment} $<TARGET_FILE:vorn::buildstamp>
@@ -158,6 +160,8 @@ function(vorn_add_palette target name palette)
 
   _vorn_generated_dir("${target}" dir)
   set(work "${dir}/palettes/${name}")
+  # Made now: not every generator makes a command's working directory.
+  file(MAKE_DIRECTORY "${work}")
   # palconv reads o.pal in its working directory: a copy of the palette is put there.
   add_custom_command(
     OUTPUT "${work}/o.c"

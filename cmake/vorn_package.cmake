@@ -16,13 +16,14 @@ endif()
 
 set(CPACK_PACKAGE_NAME vorn)
 set(CPACK_PACKAGE_VENDOR "The vorn developers")
-set(CPACK_PACKAGE_CONTACT "The vorn developers <vorn@localhost>")
+set(CPACK_PACKAGE_CONTACT "The vorn developers <maintainers@vorn-tools.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C source generators for a host's build: build stamp, palette")
-set(CPACK_PACKAGE_DESCRIPTION
-    "buildstamp writes build.c with the date and time of the build; palconv turns the plain-text "
-    "palette o.pal into the C initializer list o.c. The CMake package vorn wires both into a host "
-    "target with vorn_add_build_stamp() and vorn_add_palette().")
-string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
+# Debian shows the description as it stands: lines under 80 columns.
+string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
+       "buildstamp writes build.c with the date and time of the build; palconv turns"
+       "the plain-text palette o.pal into the C initializer list o.c. The CMake package"
+       "vorn wires both into a host target with vorn_add_build_stamp() and"
+       "vorn_add_palette().")
 set(CPACK_PACKAGE_FILE_NAME "vorn-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
@@ -33,7 +34,5 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION devel)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "${CPACK_PACKAGE_DESCRIPTION_SUMMARY}\n${CPACK_PACKAGE_DESCRIPTION}")
 
 include(CPack)

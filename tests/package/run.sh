@@ -1,0 +1,189 @@
+#!/usr/bin/env bash
+# Checks the tools as hosts get them: a tools-only build and install (no GoogleTest, no C
+# compiler), the CMake package used installed and in-tree with Ninja and Unix Makefiles, what a
+# rebuild makes again, SOURCE_DATE_EPOCH, the functions' errors and, when asked, a Windows cross
+# build run under Wine and the Debian package.
+#   tests/package/run.sh [--windows] [--deb]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+here=$root/tests/package
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+windows=0
+deb=0
+for option in "$@"; do
+  case $option in
+    --windows) windows=1 ;;
+    --deb) deb=1 ;;
+    *) echo "usage: $0 [--windows] [--deb]" >&2; exit 2 ;;
+  esac
+done
+
+say() { printf '\n-- %s\n' "$*"; }
+fail() { printf 'FAILED: %s\n' "$*" >&2; exit 1; }
+expect_line() {  # file line
+  grep -qxF "$2" "$1" || { cat "$1"; fail "missing line \"$2\""; }
+}
+expect_match() {  # file pattern
+  grep -qE "$2" "$1" || { cat "$1"; fail "nothing matches /$2/"; }
+}
+expect_no_match() {  # file pattern
+  if grep -qE "$2" "$1"; then cat "$1"; fail "unexpected /$2/"; fi
+}
+
+# A tools-only build: CC points nowhere and GoogleTest may not be found, so neither is needed.
+prefix=$scratch/prefix
+say "tools-only build and install"
+CC=/bin/false cmake -S "$root" -B "$scratch/tools" -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
+  -DVORN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+cmake --build "$scratch/tools" >/dev/null
+cmake --install "$scratch/tools" --prefix "$prefix" >/dev/null
+for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1 share/man/man1/palconv.1 \
+            include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
+            share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake; do
+  [ -f "$prefix/$file" ] || fail "not installed: $file"
+done
+
+# Builds `dir` and keeps what the build printed in $dir.log.
+build() { cmake --build "$1" >"$1.log" 2>&1 || { cat "$1.log"; fail "build of $1"; }; }
+
+# A build that did nothing, in either generator's words.
+expect_nothing_done() {
+  if grep -q 'ninja' "$1.log" || [ ! -s "$1.log" ]; then
+    [ ! -s "$1.log" ] || expect_match "$1.log" 'no work to do'
+  fi
+  expect_no_match "$1.log" 'Stamping|Converting|Building|Linking'
+}
+
+# consume GENERATOR MODE: MODE is "install" (find_package) or "in-tree" (add_subdirectory).
+consume() {
+  local generator=$1 mode=$2 name source build
+  name=$(printf '%s-%s' "$mode" "$generator" | tr ' ' '_')
+  source=$scratch/$name-source
+  build=$scratch/$name
+  say "consumer, $mode, $generator"
+  cp -R "$here/consumer" "$source"
+  local where=(-DCMAKE_PREFIX_PATH="$prefix")
+  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
+  env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$build" -G "$generator" \
+    -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
+  build "$build"
+  "$build/app" >"$build.out"
+  "$build/tool" >>"$build.out"
+  expect_match "$build.out" '^app hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
+  expect_match "$build.out" '^tool: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
+  expect_line "$build.out" "sky 10 20 30, fire 200 100 16"
+  expect_line "$build.out" "night 5 6 7"
+
+  build "$build"
+  expect_nothing_done "$build"
+
+  # Editing one palette makes only its o.c again, and the stamp of the target it goes into.
+  printf '0 0 0\r\n11 22 33\r\n' >"$source/palettes/sky.pal"
+  build "$build"
+  expect_match "$build.log" 'Converting palette sky for app'
+  expect_no_match "$build.log" 'Converting palette fire|for tool'
+  expect_match "$build.log" 'Stamping build.c for app'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "sky 11 22 33, fire 200 100 16"
+
+  # A source change, or a change to a library of the project that it links, renews the stamp.
+  printf '/* changed */\n' >>"$source/tool.cpp"
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for tool'
+  expect_no_match "$build.log" 'Stamping build.c for app'
+  printf '/* changed */\n' >>"$source/greeting.c"
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for app'
+  build "$build"
+  expect_nothing_done "$build"
+}
+
+for generator in Ninja "Unix Makefiles"; do
+  consume "$generator" install
+  consume "$generator" in-tree
+done
+
+say "SOURCE_DATE_EPOCH is read at configure time and followed after a new configure"
+cp -R "$here/consumer" "$scratch/epoch-source"
+SOURCE_DATE_EPOCH=951868799 cmake -S "$scratch/epoch-source" -B "$scratch/epoch" -G Ninja \
+  -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+build "$scratch/epoch"
+"$scratch/epoch/app" >"$scratch/epoch.out"
+expect_line "$scratch/epoch.out" "app hello: 29 February 2000 23:59:59"
+SOURCE_DATE_EPOCH=0 cmake "$scratch/epoch" >/dev/null
+build "$scratch/epoch"
+"$scratch/epoch/app" >"$scratch/epoch.out"
+"$scratch/epoch/tool" >>"$scratch/epoch.out"
+expect_line "$scratch/epoch.out" "app hello: 1 January 1970 00:00:00"
+expect_line "$scratch/epoch.out" "tool: 1 January 1970 00:00:00"
+SOURCE_DATE_EPOCH=0 cmake "$scratch/epoch" >/dev/null
+build "$scratch/epoch"
+expect_nothing_done "$scratch/epoch"
+
+say "the functions' errors"
+while IFS='|' read -r error_case message; do
+  if cmake -S "$here/errors" -B "$scratch/errors-$error_case" -DERROR_CASE="$error_case" \
+       -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/errors.log" 2>&1; then
+    fail "$error_case: configuring succeeded"
+  fi
+  tr -s ' \n' ' ' <"$scratch/errors.log" | grep -qF "$message" ||
+    { cat "$scratch/errors.log"; fail "$error_case: no \"$message\""; }
+  echo "$error_case: $message"
+done <<'CASES'
+missing-target|vorn_add_build_stamp: no target named "nothing"
+missing-palette-target|vorn_add_palette: no target named "nothing"
+missing-palette|palette file
+bad-name|"../sky" is not a palette name
+same-name|target "app" already has a palette named "sky"
+second-stamp|target "app" already has a build stamp
+CASES
+if cmake -S "$here/too_new" -B "$scratch/too-new" -DCMAKE_PREFIX_PATH="$prefix" \
+     >"$scratch/too-new.log" 2>&1; then
+  fail "find_package(vorn 99) succeeded"
+fi
+expect_match "$scratch/too-new.log" 'vorn'
+echo "find_package(vorn 99) fails"
+
+if [ "$windows" = 1 ]; then
+  say "examples/host cross-built for Windows against the native install, run under Wine"
+  cmake -S "$root/examples/host" -B "$scratch/windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" \
+    -Dvorn_DIR="$prefix/share/cmake/vorn" >/dev/null
+  build "$scratch/windows"
+  "$root/cmake/wine-run.sh" "$scratch/windows/palette_demo.exe" | tr -d '\r' >"$scratch/windows.out"
+  expect_match "$scratch/windows.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  expect_line "$scratch/windows.out" "sky 1: 32 64 128"
+  expect_line "$scratch/windows.out" "fire 2: 255 128 0"
+fi
+
+if [ "$deb" = 1 ]; then
+  say "Debian and tar packages, built twice with one SOURCE_DATE_EPOCH"
+  for copy in first second; do
+    cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVORN_BUILD_TESTS=OFF -DVORN_COMPRESS_MAN_PAGES=ON >/dev/null
+    cmake --build "$scratch/package-$copy" >/dev/null
+    (cd "$scratch/package-$copy" && SOURCE_DATE_EPOCH=1766275200 cpack -G "DEB;TGZ" >/dev/null)
+  done
+  deb_file=$(cd "$scratch/package-first" && ls ./*.deb)
+  tgz_file=$(cd "$scratch/package-first" && ls ./*.tar.gz)
+  cmp "$scratch/package-first/$deb_file" "$scratch/package-second/$deb_file"
+  cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
+  echo "$deb_file and $tgz_file: bit-identical"
+  dpkg-deb --contents "$scratch/package-first/$deb_file"
+  lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
+  expect_no_match "$scratch/lintian.log" '^E:'
+  unpacked=$scratch/unpacked
+  dpkg -x "$scratch/package-first/$deb_file" "$unpacked"
+  cp -R "$root/examples/host" "$scratch/deb-source"
+  cmake -S "$scratch/deb-source" -B "$scratch/deb-host" -G Ninja \
+    -DCMAKE_PREFIX_PATH="$unpacked/usr" >/dev/null
+  build "$scratch/deb-host"
+  "$scratch/deb-host/palette_demo" >"$scratch/deb.out"
+  expect_line "$scratch/deb.out" "sky 2: 64 128 255"
+  grep -q "$unpacked/usr/bin/palconv" "$scratch/deb-host/build.ninja" ||
+    fail "the consumer did not use the unpacked package's palconv"
+  echo "a consumer built against the unpacked .deb"
+fi
+
+say "package checks passed"
