@@ -1,68 +1,78 @@
 #!/usr/bin/env bash
-# Times palconv against `cat o.pal > o.c` and an awk one-liner doing the same conversion, and
-# prints the ratios and palconv's peak resident memory. Not a test: it only prints figures.
-#   bench/palconv_bench.sh [path/to/palconv]     (default: build/release/palconv/palconv)
-# Needs GNU time (/usr/bin/time, Debian package "time") and mawk or another awk.
+# Benchmarks, not tests: they only print figures.
+#   - palconv against `cat o.pal > o.c` and an awk one-liner doing the same conversion, at 1M and
+#     10M lines (CR LF, three values 0-255 a line, from a seeded generator);
+#   - peak resident memory of palconv there and on a 100 MB line without CR;
+#   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
+#     `true`.
+# Medians come from hyperfine, after warm-up runs; ratios are of medians in the same run.
+#   bench/palconv_bench.sh [build directory]       (default: build/release)
+# Needs hyperfine, GNU time (/usr/bin/time) and an awk (Debian: hyperfine time mawk).
 set -euo pipefail
 
-palconv=$(realpath "${1:-build/release/palconv/palconv}")
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+build=$(realpath "${1:-build/release}")
+palconv=$build/palconv/palconv
+buildstamp=$build/buildstamp/buildstamp
 awk_cmd=$(command -v mawk || command -v awk)
 gnu_time=/usr/bin/time
-[ -x "$gnu_time" ] || { echo "bench: $gnu_time not found (apt-get install time)" >&2; exit 1; }
+for tool in hyperfine "$gnu_time" "$palconv" "$buildstamp"; do
+  command -v "$tool" >/dev/null || { echo "bench: $tool not found" >&2; exit 1; }
+done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
 
-make_lines() {  # count
-  "$awk_cmd" -v n="$1" 'BEGIN { for (i = 0; i < n; i++) printf "%d %d %d\r\n", i % 256, (i * 7) % 256, (i * 13) % 256 }'
+# `count` lines of three values 0-255 from a fixed seed, so every run converts the same palette.
+make_lines() {
+  "$awk_cmd" -v n="$1" 'BEGIN {
+    srand(20261221)
+    for (i = 0; i < n; i++) printf "%d %d %d\r\n", int(rand() * 256), int(rand() * 256), int(rand() * 256)
+  }'
 }
 
 make_long_line() {  # megabytes, no CR anywhere
   head -c "$(( $1 * 1024 * 1024 ))" /dev/zero | tr '\0' '7'
 }
 
-# Best wall time of three runs, in seconds.
-best_time() {
-  local best="" start end elapsed
-  for _ in 1 2 3; do
-    start=$(date +%s%N)
-    "$@"
-    end=$(date +%s%N)
-    elapsed=$(( end - start ))
-    if [ -z "$best" ] || [ "$elapsed" -lt "$best" ]; then best=$elapsed; fi
-  done
-  awk -v ns="$best" 'BEGIN { printf "%.4f", ns / 1e9 }'
+# The same conversion as an awk one-liner, kept in a file so the timed command line stays short.
+cat > conversion.awk <<'AWK'
+BEGIN { RS = "\r\n"; ORS = "\r\n"; print "{" } { printf " %d, %d, %d,\r\n", $1, $2, $3 } END { print "}" }
+AWK
+
+# Median seconds of each command of one hyperfine run, in the order given, one a line.
+medians() {  # runs command...
+  local runs=$1
+  shift
+  hyperfine --shell=none --warmup 3 --runs "$runs" --export-csv medians.csv "$@" >/dev/null 2>&1
+  "$awk_cmd" -F, 'NR > 1 { print $4 }' medians.csv
 }
 
-run_palconv() { "$palconv"; }
-run_cat() { cat o.pal > o.c; }
-run_awk() {
-  "$awk_cmd" 'BEGIN { RS = "\r\n"; ORS = "\r\n"; print "{" }
-              { printf " %d, %d, %d,\r\n", $1, $2, $3 }
-              END { print "}" }' o.pal > o.c
-}
-
+ratio() { "$awk_cmd" -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
-
-printf '%-22s %10s %10s %10s %12s %12s %14s\n' input palconv_s cat_s awk_s palconv/cat awk/palconv peak_rss_KiB
-bench_input() {  # label [skip-awk]
-  local p c a="-" per="-"
-  p=$(best_time run_palconv)
-  c=$(best_time run_cat)
-  if [ -z "${2:-}" ]; then
-    a=$(best_time run_awk)
-    per=$(ratio "$a" "$p")
-  fi
-  printf '%-22s %10s %10s %10s %12s %12s %14s\n' "$1" "$p" "$c" "$a" "$(ratio "$p" "$c")" "$per" \
-    "$(peak_rss_kib)"
-}
-
-make_lines 1000000 > o.pal
-bench_input "1M lines"
-make_lines 10000000 > o.pal
-bench_input "10M lines"
+printf '%-20s %12s %10s %10s %12s %12s %14s\n' input palconv_ms cat_ms awk_ms palconv/cat awk/palconv peak_rss_KiB
+for lines in 1000000 10000000; do
+  make_lines "$lines" > o.pal
+  runs=$(( lines > 1000000 ? 10 : 30 ))
+  read -r p c < <(medians "$runs" "$palconv" "sh -c 'cat o.pal > o.c'" | paste -s -d ' ')
+  a=$(hyperfine --warmup 1 --runs 3 --export-csv awk.csv "$awk_cmd -f conversion.awk o.pal > o.c" \
+        >/dev/null 2>&1 && "$awk_cmd" -F, 'NR > 1 { print $4 }' awk.csv)
+  printf '%-20s %12s %10s %10s %12s %12s %14s\n' "$((lines / 1000000))M lines" "$(ms "$p")" \
+    "$(ms "$c")" "$(ms "$a")" "$(ratio "$p" "$c")" "$(ratio "$a" "$p")" "$(peak_rss_kib)"
+done
 make_long_line 100 > o.pal
-bench_input "100 MB line, no CR" skip-awk  # awk holds the whole record: minutes per run
+read -r p c < <(medians 10 "$palconv" "sh -c 'cat o.pal > o.c'" | paste -s -d ' ')
+printf '%-20s %12s %10s %10s %12s %12s %14s\n' "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - \
+  "$(ratio "$p" "$c")" - "$(peak_rss_kib)"
+
+echo
+cp "$source_dir/sample/o.pal" o.pal
+printf '%-34s %10s %12s\n' "start to exit, shipped sample" median_ms "x cp"
+read -r cp_s true_s p b < <(SOURCE_DATE_EPOCH=952610709 medians 300 "cp o.pal copy.c" true \
+                              "$palconv" "$buildstamp" | paste -s -d ' ')
+for row in "cp o.pal copy.c:$cp_s" "true:$true_s" "palconv:$p" "buildstamp (SOURCE_DATE_EPOCH):$b"; do
+  printf '%-34s %10s %12s\n' "${row%%:*}" "$(ms "${row#*:}")" "$(ratio "${row#*:}" "$cp_s")"
+done

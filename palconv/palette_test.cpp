@@ -198,8 +198,11 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
                                  "65536 65537 99999",
                                  "0 00 000"}) {
     for (const std::string line_end : {"\r\n", "\r", "\r\r\n"}) {
-      const std::string general = run_conversion({line + line_end}).output;
-      const std::string with_filler = run_conversion({line + line_end + filler}).output;
+      const std::string last_line = line + line_end;
+      const std::string general = run_conversion({last_line}).output;
+      std::string followed = last_line;
+      followed += filler;
+      const std::string with_filler = run_conversion({followed}).output;
       const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
       EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
           << '"' << line << "\" ended by " << line_end.size() << " bytes";

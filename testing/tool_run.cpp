@@ -103,6 +103,7 @@ int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
 int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
                    const capture_files& capture) {
   std::vector<char*> arguments;
+  arguments.reserve(argv.size() + 1);
   for (const std::string& argument : argv) {
     arguments.push_back(const_cast<char*>(argument.c_str()));
   }
