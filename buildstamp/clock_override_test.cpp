@@ -103,6 +103,10 @@ std::string repeated(const std::string& piece, int times) {
 TEST(ShowValue, QuotesEscapesAndCuts) {
   using namespace std::string_literals;
   const std::string forty(40, '7');
+  // Built piece by piece: g++ 12 warns falsely (-Wrestrict) on "\"" + std::string.
+  std::string widest(1, '"');
+  widest += repeated("\\x01", 40);
+  widest += "\"...";
   struct {
     std::string value;
     std::string shown;
@@ -116,7 +120,7 @@ TEST(ShowValue, QuotesEscapesAndCuts) {
       {"1\0"s + "2", "\"1\\x002\"", "NUL byte"},
       {forty, "\"" + forty + "\"", "40 bytes: all shown"},
       {forty + "8", "\"" + forty + "\"...", "41 bytes: cut"},
-      {std::string(1000, '\x01'), "\"" + repeated("\\x01", 40) + "\"...", "widest shown form"},
+      {std::string(1000, '\x01'), widest, "widest shown form"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(show_value(c.value).text, c.shown) << c.why;

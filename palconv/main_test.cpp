@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <iostream>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -101,14 +102,18 @@ TEST(Palconv, RefusesAnOutputThatIsThePaletteItself) {
       {"hard link", [](const fs::path& target, const fs::path& link,
                        std::error_code& error) { fs::create_hard_link(target, link, error); }},
   };
+  int links_made = 0;
   for (const auto& c : cases) {
     const scratch_dir dir;
     write_file(dir.file("o.pal"), sample_palette);
     std::error_code error;
     c.link(dir.file("o.pal"), dir.file("o.c"), error);
     if (error) {
-      GTEST_SKIP() << "this system cannot make a " << c.kind << ": " << error.message();
+      std::cout << "skipped: this system cannot make a " << c.kind << ": " << error.message()
+                << '\n';
+      continue;
     }
+    ++links_made;
     const tool_result result = run_tool(dir, palconv);
     EXPECT_EQ(result.exit_status, 1) << c.kind;
     EXPECT_EQ(result.out, "") << c.kind;
@@ -116,6 +121,9 @@ TEST(Palconv, RefusesAnOutputThatIsThePaletteItself) {
               with_platform_line_ends("palconv: o.c: is the same file as o.pal; left unchanged\n"))
         << c.kind;
     EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette) << c.kind;
+  }
+  if (links_made == 0) {
+    GTEST_SKIP() << "this system can make neither kind of link";
   }
 }
 
