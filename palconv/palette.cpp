@@ -267,32 +267,49 @@ bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
 struct plain_field {
   const char* digits;
   std::size_t length;
-  std::uint32_t value;
 };
 
-// One to five digits at `from` ended by `terminator`: gives the byte after the terminator, or
-// null when the text is not that.
-const char* read_plain_field(const char* from, char terminator, plain_field* field) {
-  std::uint32_t value = 0;
+// One to five digits at `from` ended by `terminator`; a field with null digits when the text is
+// not that.
+plain_field read_plain_field(const char* from, char terminator) {
   std::size_t length = 0;
   while (length < most_plain_digits && is_digit(from[length])) {
-    value = value * 10 + static_cast<std::uint32_t>(from[length] - '0');
     ++length;
   }
   if (length == 0 || from[length] != terminator) {
-    return nullptr;
+    return {nullptr, 0};
   }
-  *field = {from, length, value};
-  return from + length + 1;
+  return {from, length};
 }
 
-// A plain field without a leading zero and within 16 bits is its own value text, copied straight
-// from the input; any other is narrowed and written anew.
-char* put_plain_field(char* to, const plain_field& field) {
-  const bool own_text =
-      field.value <= largest_short && (field.digits[0] != '0' || field.length == 1);
-  if (!own_text) {
-    return put_value(to, static_cast<std::int16_t>(field.value));
+// The byte after the field's terminator.
+const char* after(plain_field field) { return field.digits + field.length + 1; }
+
+std::uint32_t plain_value(plain_field field) {
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < field.length; ++i) {
+    value = value * 10 + static_cast<std::uint32_t>(field.digits[i] - '0');
+  }
+  return value;
+}
+
+// A field of five digits or with a leading zero: its own text if a 16-bit value without a leading
+// zero, else narrowed and written anew. Kept out of line, off the common path.
+[[gnu::noinline]] char* put_long_or_padded_field(char* to, plain_field field) {
+  const std::uint32_t value = plain_value(field);
+  if (field.digits[0] != '0' && value <= largest_short) {
+    std::memcpy(to, field.digits, field_word);
+    return to + field.length;
+  }
+  return put_value(to, static_cast<std::int16_t>(value));
+}
+
+// Up to four digits without a leading zero are at most 9999: such a field is its own value text,
+// copied straight from the input as a whole word.
+char* put_plain_field(char* to, plain_field field) {
+  const bool padded = field.digits[0] == '0' && field.length > 1;
+  if (padded || field.length == most_plain_digits) {
+    return put_long_or_padded_field(to, field);
   }
   std::memcpy(to, field.digits, field_word);
   return to + field.length;
@@ -313,19 +330,19 @@ void convert_plain_lines(conversion& run) {
   const char* at = start;
   char* to = run.out.bytes + run.out.used;
   while (at <= last_start) {
-    plain_field first{};
-    plain_field second{};
-    plain_field third{};
-    const char* next = read_plain_field(at, field_separator, &first);
-    if (next != nullptr) {
-      next = read_plain_field(next, field_separator, &second);
-    }
-    if (next != nullptr) {
-      next = read_plain_field(next, carriage_return, &third);
-    }
-    if (next == nullptr) {
+    const plain_field first = read_plain_field(at, field_separator);
+    if (first.digits == nullptr) {
       break;
     }
+    const plain_field second = read_plain_field(after(first), field_separator);
+    if (second.digits == nullptr) {
+      break;
+    }
+    const plain_field third = read_plain_field(after(second), carriage_return);
+    if (third.digits == nullptr) {
+      break;
+    }
+    const char* const next = after(third);
     at = *next == line_feed ? next + 1 : next;
     if (to > last_output) {
       finish_output(run, to);
