@@ -9,6 +9,7 @@
 #include "clock_override.h"
 #include "last_error.h"
 #include "stamp.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -32,25 +33,11 @@ int report(const char* message) {
   return EXIT_FAILURE;
 }
 
-// --help and --version as the first argument answer and touch no file; other arguments are
-// ignored. True when the run is answered.
-bool answer_query(int argc, char** argv) {
-  const char* const first = argc > 1 ? argv[1] : "";
-  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
-    static_cast<void>(std::fputs(usage, stdout));
-    return true;
-  }
-  if (std::strcmp(first, "--version") == 0) {
-    static_cast<void>(std::puts("buildstamp " VORN_VERSION));
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (answer_query(argc, argv)) {
+  // The options answer and touch no file.
+  if (answer_options(argc, argv, usage, "buildstamp " VORN_VERSION)) {
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
   const char* const override_text = std::getenv(clock_override_variable);

@@ -19,6 +19,16 @@ function(_vorn_require_target function target)
   endif()
 endfunction()
 
+# In this tree a tool must be built before the target's generated files; an imported one is simply
+# there.
+function(_vorn_build_tool_first target tool)
+  get_target_property(imported ${tool} IMPORTED)
+  if(NOT imported)
+    get_target_property(built ${tool} ALIASED_TARGET)
+    add_dependencies("${target}" ${built})
+  endif()
+endfunction()
+
 function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
@@ -76,12 +86,7 @@ function(vorn_add_build_stamp target)
     COMMENT "Stamping build.c for ${target}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
-  # In this tree the tool must be built first; an imported one is simply there.
-  get_target_property(tool_imported vorn::buildstamp IMPORTED)
-  if(NOT tool_imported)
-    get_target_property(tool vorn::buildstamp ALIASED_TARGET)
-    add_dependencies("${target}" ${tool})
-  endif()
+  _vorn_build_tool_first("${target}" vorn::buildstamp)
 
   target_sources("${target}" PRIVATE "${stamp}")
   set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
@@ -171,11 +176,7 @@ function(vorn_add_palette target name palette)
     DEPENDS "${source}" $<TARGET_FILE:vorn::palconv>
     COMMENT "Converting palette ${name} for ${target}"
     VERBATIM)
-  get_target_property(tool_imported vorn::palconv IMPORTED)
-  if(NOT tool_imported)
-    get_target_property(tool vorn::palconv ALIASED_TARGET)
-    add_dependencies("${target}" ${tool})
-  endif()
+  _vorn_build_tool_first("${target}" vorn::palconv)
 
   target_sources("${target}" PRIVATE "${work}/o.c")
   set_source_files_properties("${work}/o.c" TARGET_DIRECTORY "${target}"

@@ -7,6 +7,7 @@
 #include "last_error.h"
 #include "palette.h"
 #include "same_file.h"
+#include "tool_options.h"
 
 namespace {
 
@@ -66,25 +67,11 @@ void print_warnings(const palette_warnings& warnings) {
   }
 }
 
-// --help and --version as the first argument answer and touch no file; other arguments are
-// ignored. True when the run is answered.
-bool answer_query(int argc, char** argv) {
-  const char* const first = argc > 1 ? argv[1] : "";
-  if (std::strcmp(first, "--help") == 0 || std::strcmp(first, "-h") == 0) {
-    static_cast<void>(std::fputs(usage, stdout));
-    return true;
-  }
-  if (std::strcmp(first, "--version") == 0) {
-    static_cast<void>(std::puts("palconv " VORN_VERSION));
-    return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (answer_query(argc, argv)) {
+  // The options answer and touch no file.
+  if (answer_options(argc, argv, usage, "palconv " VORN_VERSION)) {
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
   io_status status{failed_side::none, 0};
