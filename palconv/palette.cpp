@@ -1,10 +1,12 @@
 #include "palette.h"
 
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
 
+#include "byte_classes.h"
 #include "number_text.h"
 
 namespace {
@@ -24,11 +26,12 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 constexpr std::size_t longest_entry = 26;
 
 // The plain line: three fields of one to five decimal digits, such as "255 128 0" CR LF, which is
-// what palettes hold. A field is copied as one 8-byte word, so the fast path needs the input to
-// hold a word's worth past the start of the last possible third field.
+// what palettes hold. A field is copied as one 8-byte word, so the fast path leaves to the general
+// one the lines whose CR lies closer than that and the byte after the CR to the input's end.
 constexpr std::size_t most_plain_digits = 5;
+constexpr std::size_t longest_plain_line = 3 * most_plain_digits + 2;  // before its CR
 constexpr std::size_t field_word = 8;
-constexpr std::size_t plain_line_window = 2 * (most_plain_digits + 1) + field_word;
+constexpr std::size_t plain_line_window = field_word + 2;
 constexpr std::uint32_t largest_short = 32767;
 
 // Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
@@ -48,6 +51,7 @@ std::string_view text_of(const line_text& line) { return {line.chars.data(), lin
 struct input_buffer {
   byte_source source;
   char* bytes;
+  byte_class_masks classes;  // of the block's bytes
   std::size_t position;
   std::size_t end;
   std::size_t data_end;  // the block's first 0x1A, where the input stops, or end
@@ -98,6 +102,7 @@ bool refill(conversion& run) {
                     ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
                     : count;
   in.exhausted = count == 0;
+  classify_bytes(in.bytes, in.data_end, in.classes);
   return !in.exhausted;
 }
 
@@ -262,28 +267,10 @@ void write_entry(conversion& run, std::string_view line) {
   finish_output(run, put(to, entry_end));
 }
 
-bool is_digit(char c) { return static_cast<unsigned char>(c - '0') <= 9; }
-
 struct plain_field {
   const char* digits;
   std::size_t length;
 };
-
-// One to five digits at `from` ended by `terminator`; a field with null digits when the text is
-// not that.
-plain_field read_plain_field(const char* from, char terminator) {
-  std::size_t length = 0;
-  while (length < most_plain_digits && is_digit(from[length])) {
-    ++length;
-  }
-  if (length == 0 || from[length] != terminator) {
-    return {nullptr, 0};
-  }
-  return {from, length};
-}
-
-// The byte after the field's terminator.
-const char* after(plain_field field) { return field.digits + field.length + 1; }
 
 std::uint32_t plain_value(plain_field field) {
   std::uint32_t value = 0;
@@ -315,51 +302,74 @@ char* put_plain_field(char* to, plain_field field) {
   return to + field.length;
 }
 
-// The fast path: converts the plain lines from the input position on, for as long as they come
-// and lie whole in the block with the byte after their CR. The loop works on local pointers, which
-// stay in registers, and reads each line once with no search and no copy. It stops at any other
-// line, which read_line and write_entry then take; they give a plain line the same entry.
+bool is_field_length(std::size_t length) { return length - 1 < most_plain_digits; }
+
+// The fast path: converts the plain lines from the input position on, for as long as they come.
+// It finds them in the block's byte classes, not in its bytes: the CR mask gives each line's end,
+// and the line is plain when the first three non-digits from its start are a space, a space and
+// that CR, with one to five digits before each. Lines are taken CR after CR, so no line waits for
+// the one before it to be read, and no branch depends on how many digits a field has. It stops at
+// any other line, which read_line and write_entry then take; they give a plain line the same entry.
 void convert_plain_lines(conversion& run) {
   input_buffer& in = run.in;
-  if (in.data_end - in.position < plain_line_window) {
+  const byte_class_masks& classes = in.classes;
+  if (in.data_end < plain_line_window || in.position >= in.data_end - plain_line_window) {
     return;
   }
-  const char* const start = in.bytes + in.position;
-  const char* const last_start = in.bytes + (in.data_end - plain_line_window);
+  const std::size_t last_cr = in.data_end - plain_line_window;
   char* const last_output = run.out.bytes + (palette_block_size - entry_room);
-  const char* at = start;
+  const std::size_t first_start = in.position;
+  std::size_t start = first_start;
+  std::size_t word = start / bits_per_word;
+  std::uint64_t line_ends =
+      classes.carriage_returns[word] & (~std::uint64_t{0} << start % bits_per_word);
   char* to = run.out.bytes + run.out.used;
-  while (at <= last_start) {
-    const plain_field first = read_plain_field(at, field_separator);
-    if (first.digits == nullptr) {
+  for (;;) {
+    while (line_ends == 0 && (word + 1) * bits_per_word <= last_cr) {
+      line_ends = classes.carriage_returns[++word];
+    }
+    const std::size_t cr =
+        word * bits_per_word + static_cast<std::size_t>(std::countr_zero(line_ends));
+    if (line_ends == 0 || cr > last_cr) {
       break;
     }
-    const plain_field second = read_plain_field(after(first), field_separator);
-    if (second.digits == nullptr) {
+    line_ends &= line_ends - 1;
+    // Longer lines are never plain; shorter ones have their CR among the 64 bits looked at.
+    if (cr - start > longest_plain_line) {
       break;
     }
-    const plain_field third = read_plain_field(after(second), carriage_return);
-    if (third.digits == nullptr) {
+    const std::uint64_t stops = mask_bits_from(classes.non_digits, start);
+    const std::uint64_t spaces = mask_bits_from(classes.spaces, start);
+    const std::uint64_t after_first = stops & (stops - 1);
+    const std::uint64_t after_second = after_first & (after_first - 1);
+    const auto first_at = static_cast<std::size_t>(std::countr_zero(stops));
+    const auto second_at = static_cast<std::size_t>(std::countr_zero(after_first));
+    const auto third_at = static_cast<std::size_t>(std::countr_zero(after_second));
+    const bool plain = third_at == cr - start && (spaces >> first_at & 1) != 0 &&
+                       (spaces >> second_at & 1) != 0 && is_field_length(first_at) &&
+                       is_field_length(second_at - first_at - 1) &&
+                       is_field_length(third_at - second_at - 1);
+    if (!plain) {
       break;
     }
-    const char* const next = after(third);
-    at = *next == line_feed ? next + 1 : next;
     if (to > last_output) {
       finish_output(run, to);
       flush_output(run);
       to = run.out.bytes;
     }
+    const char* const line = in.bytes + start;
     to = put(to, entry_start);
-    to = put_plain_field(to, first);
+    to = put_plain_field(to, {line, first_at});
     to = put(to, value_separator);
-    to = put_plain_field(to, second);
+    to = put_plain_field(to, {line + first_at + 1, second_at - first_at - 1});
     to = put(to, value_separator);
-    to = put_plain_field(to, third);
+    to = put_plain_field(to, {line + second_at + 1, third_at - second_at - 1});
     to = put(to, entry_end);
+    start = cr + 1 + (in.bytes[cr + 1] == line_feed ? 1 : 0);
   }
   finish_output(run, to);
-  in.position = static_cast<std::size_t>(at - in.bytes);
-  if (at != start) {
+  in.position = start;
+  if (start != first_start) {
     run.saw_carriage_return = true;
     run.at_first_line = false;
   }
@@ -378,6 +388,7 @@ conversion_result convert_palette(palette_buffers& buffers, byte_source input, b
   conversion run{};
   run.in.source = input;
   run.in.bytes = buffers.input;
+  run.in.classes = {buffers.carriage_returns, buffers.spaces, buffers.non_digits};
   run.out.sink = output;
   run.out.bytes = buffers.output;
   run.at_first_line = true;

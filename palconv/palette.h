@@ -2,6 +2,9 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+
+#include "byte_classes.h"
 
 inline constexpr const char* palette_input_file = "o.pal";
 inline constexpr const char* palette_output_file = "o.c";
@@ -46,12 +49,16 @@ struct conversion_result {
 
 inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 
-// The work space of one conversion: its input and output blocks. It is large, so give it static
-// or heap storage rather than a small stack. A conversion keeps all its state here and in its own
-// frame: conversions with separate work spaces are independent of each other.
+// The work space of one conversion: its input and output blocks and, one bit a byte, where the
+// input block's CR, space and non-digit bytes are. It is large, so give it static or heap storage
+// rather than a small stack. A conversion keeps all its state here and in its own frame:
+// conversions with separate work spaces are independent of each other.
 struct palette_buffers {
   char input[palette_block_size];
   char output[palette_block_size];
+  std::uint64_t carriage_returns[class_mask_words(palette_block_size)];
+  std::uint64_t spaces[class_mask_words(palette_block_size)];
+  std::uint64_t non_digits[class_mask_words(palette_block_size)];
 };
 
 // Reads palette lines from `input` and writes the initializer list to `output`:
