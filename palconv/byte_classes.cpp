@@ -26,12 +26,13 @@ chunk_classes classify_chunk(const char* bytes) {
   const __m128i zero_digit = _mm_set1_epi8('0');
   const __m128i largest_distance = _mm_set1_epi8(9);
   chunk_classes classes{0, 0, 0};
-  for (unsigned part = 0; part < chunk / 16; ++part) {
+  constexpr std::size_t lane = sizeof(__m128i);
+  for (std::size_t part = 0; part < chunk / lane; ++part) {
     __m128i block{};
-    std::memcpy(&block, bytes + 16 * part, 16);
+    std::memcpy(&block, bytes + lane * part, lane);
     const __m128i distance = _mm_sub_epi8(block, zero_digit);
     const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(distance, largest_distance), distance);
-    const unsigned shift = 16 * part;
+    const std::size_t shift = lane * part;
     const auto flags = [](__m128i marks) {
       return static_cast<std::uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(marks)));
     };
