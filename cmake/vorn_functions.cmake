@@ -94,6 +94,7 @@ function(vorn_add_build_stamp target)
                              $<TARGET_PROPERTY:vorn::headers,INTERFACE_INCLUDE_DIRECTORIES>)
   set_target_properties("${target}" PROPERTIES VORN_BUILD_STAMP ON)
   # The libraries are known only once the directory is done: target_link_libraries may follow.
+  # EVAL puts the names into the deferred call now; it would read variables only when it runs.
   cmake_language(EVAL CODE "
     cmake_language(DEFER CALL _vorn_stamp_follows_libraries [[${target}]] [[${stamp}]])")
 endfunction()

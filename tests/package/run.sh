@@ -49,8 +49,8 @@ build() { cmake --build "$1" >"$1.log" 2>&1 || { cat "$1.log"; fail "build of $1
 
 # A build that did nothing, in either generator's words.
 expect_nothing_done() {
-  if grep -q 'ninja' "$1.log" || [ ! -s "$1.log" ]; then
-    [ ! -s "$1.log" ] || expect_match "$1.log" 'no work to do'
+  if grep -q '^ninja' "$1.log"; then
+    expect_match "$1.log" 'no work to do'
   fi
   expect_no_match "$1.log" 'Stamping|Converting|Building|Linking'
 }
