@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "background_writer.h"
 #include "last_error.h"
 #include "palette.h"
 #include "same_file.h"
@@ -90,9 +91,15 @@ int main(int argc, char** argv) {
   if (input != nullptr && output != nullptr) {
     // Static: the blocks are too large for some stacks.
     static palette_buffers buffers;
+    static background_writer writer;
+    start_background_writer(writer, {write_stream, output});
     const conversion_result result =
-        convert_palette(buffers, {read_stream, input}, {write_stream, output});
+        convert_palette(buffers, {read_stream, input}, background_sink(writer));
+    const int write_error = finish_background_writer(writer);
     status = result.status;
+    if (status.side == failed_side::none && write_error != 0) {
+      status = {failed_side::output, write_error};
+    }
     warnings = result.warnings;
   }
   if (input != nullptr) {

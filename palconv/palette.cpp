@@ -8,6 +8,7 @@
 
 #include "byte_classes.h"
 #include "number_text.h"
+#include "vector_lines.h"
 
 namespace {
 
@@ -25,14 +26,13 @@ constexpr std::string_view byte_order_mark = "\xEF\xBB\xBF";
 // " -32768, -32768, -32768," CR LF
 constexpr std::size_t longest_entry = 26;
 
-// The plain line: three fields of one to five decimal digits, such as "255 128 0" CR LF, which is
-// what palettes hold. A field is copied as one 8-byte word, so the fast path leaves to the general
-// one the lines whose CR lies closer than that and the byte after the CR to the input's end.
-constexpr std::size_t most_plain_digits = 5;
-constexpr std::size_t longest_plain_line = 3 * most_plain_digits + 2;  // before its CR
+// The plain line: three fields of one to four decimal digits with no leading zero, such as
+// "255 128 0" CR LF, which is what palettes hold. Such a field is its own value text (at most
+// 9999), so the fast path copies it as it stands, as one 8-byte word.
+constexpr std::size_t most_plain_digits = 4;
 constexpr std::size_t field_word = 8;
-constexpr std::size_t plain_line_window = field_word + 2;
-constexpr std::uint32_t largest_short = 32767;
+// A whole plain line, CR LF included, fits in this many bytes.
+constexpr std::size_t vector_line_bytes = 16;
 
 // Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
 // length, so writing an entry may touch this many bytes past its end.
@@ -51,7 +51,7 @@ std::string_view text_of(const line_text& line) { return {line.chars.data(), lin
 struct input_buffer {
   byte_source source;
   char* bytes;
-  byte_class_masks classes;  // of the block's bytes
+  std::uint64_t* non_digits;  // of the block's bytes, when the fast path walks them
   std::size_t position;
   std::size_t end;
   std::size_t data_end;  // the block's first 0x1A, where the input stops, or end
@@ -60,7 +60,9 @@ struct input_buffer {
 
 struct output_buffer {
   byte_sink sink;
-  char* bytes;
+  char (*blocks)[palette_block_size];
+  std::size_t block;  // the one being filled, taken in turn
+  char* bytes;        // its first byte
   std::size_t used;
 };
 
@@ -69,6 +71,7 @@ struct conversion {
   io_status status;
   input_buffer in;
   output_buffer out;
+  bool by_vector;  // the fast path shuffles whole lines rather than walking the non-digit mask
   bool at_first_line;
   bool byte_order_mark;
   bool saw_carriage_return;
@@ -102,7 +105,9 @@ bool refill(conversion& run) {
                     ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
                     : count;
   in.exhausted = count == 0;
-  classify_bytes(in.bytes, in.data_end, in.classes);
+  if (!run.by_vector) {
+    mark_non_digits(in.bytes, in.data_end, in.non_digits);
+  }
   return !in.exhausted;
 }
 
@@ -198,8 +203,15 @@ void flush_output(conversion& run) {
     if (error != 0) {
       record_failure(run, failed_side::output, error);
     }
+    out.block = (out.block + 1) % palette_output_blocks;
+    out.bytes = out.blocks[out.block];
   }
   out.used = 0;
+}
+
+// The last place an entry that needs `room` bytes may start in the current output block.
+char* last_entry_start(const output_buffer& out, std::size_t room) {
+  return out.bytes + (palette_block_size - room);
 }
 
 // Room for `size` more bytes in the output buffer, flushing it first when needed.
@@ -267,111 +279,128 @@ void write_entry(conversion& run, std::string_view line) {
   finish_output(run, put(to, entry_end));
 }
 
-struct plain_field {
-  const char* digits;
-  std::size_t length;
+// Walks the non-digit bytes of a block, the separators of plain lines, in order.
+struct separator_scan {
+  const std::uint64_t* non_digits;
+  std::size_t word;    // the mask word of `left`
+  std::uint64_t left;  // its bits not yet taken
 };
 
-std::uint32_t plain_value(plain_field field) {
-  std::uint32_t value = 0;
-  for (std::size_t i = 0; i < field.length; ++i) {
-    value = value * 10 + static_cast<std::uint32_t>(field.digits[i] - '0');
-  }
-  return value;
+separator_scan scan_separators_from(const std::uint64_t* non_digits, std::size_t from) {
+  const std::size_t word = from / bits_per_word;
+  return {non_digits, word, non_digits[word] & (~std::uint64_t{0} << from % bits_per_word)};
 }
 
-// A field of five digits or with a leading zero: its own text if a 16-bit value without a leading
-// zero, else narrowed and written anew. Kept out of line, off the common path.
-[[gnu::noinline]] char* put_long_or_padded_field(char* to, plain_field field) {
-  const std::uint32_t value = plain_value(field);
-  if (field.digits[0] != '0' && value <= largest_short) {
-    std::memcpy(to, field.digits, field_word);
-    return to + field.length;
+// The offset of the next non-digit. The mask has non-digits past the data, so this stops.
+std::size_t next_separator(separator_scan& scan) {
+  while (scan.left == 0) {
+    scan.left = scan.non_digits[++scan.word];
   }
-  return put_value(to, static_cast<std::int16_t>(value));
+  const auto bit = static_cast<std::size_t>(std::countr_zero(scan.left));
+  scan.left &= scan.left - 1;
+  return scan.word * bits_per_word + bit;
 }
 
-// Up to four digits without a leading zero are at most 9999: such a field is its own value text,
-// copied straight from the input as a whole word.
-char* put_plain_field(char* to, plain_field field) {
-  const bool padded = field.digits[0] == '0' && field.length > 1;
-  if (padded || field.length == most_plain_digits) {
-    return put_long_or_padded_field(to, field);
-  }
-  std::memcpy(to, field.digits, field_word);
-  return to + field.length;
+bool is_plain_field(const char* line, std::size_t from, std::size_t to) {
+  const std::size_t length = to - from;
+  return length - 1 < most_plain_digits && (line[from] != '0' || length == 1);
 }
 
-bool is_field_length(std::size_t length) { return length - 1 < most_plain_digits; }
+char* put_field(char* to, const char* digits, std::size_t length) {
+  std::memcpy(to, digits, field_word);
+  return to + length;
+}
 
-// The fast path: converts the plain lines from the input position on, for as long as they come.
-// It finds them in the block's byte classes, not in its bytes: the CR mask gives each line's end,
-// and the line is plain when the first three non-digits from its start are a space, a space and
-// that CR, with one to five digits before each. Lines are taken CR after CR, so no line waits for
-// the one before it to be read, and no branch depends on how many digits a field has. It stops at
-// any other line, which read_line and write_entry then take; they give a plain line the same entry.
-void convert_plain_lines(conversion& run) {
+// Notes that the fast path took the lines up to `next_line` (at least one when it moved on).
+void take_plain_lines(conversion& run, std::size_t next_line) {
+  if (next_line != run.in.position) {
+    run.in.position = next_line;
+    run.saw_carriage_return = true;
+    run.at_first_line = false;
+  }
+}
+
+// The fast path with whole-line shuffles: as convert_plain_lines_by_mask below, for the lines that
+// start at least 16 bytes before the data's end; the few after them take the general path.
+void convert_plain_lines_by_shuffle(conversion& run) {
   input_buffer& in = run.in;
-  const byte_class_masks& classes = in.classes;
-  if (in.data_end < plain_line_window || in.position >= in.data_end - plain_line_window) {
+  if (in.data_end < vector_line_bytes) {
     return;
   }
-  const std::size_t last_cr = in.data_end - plain_line_window;
-  char* const last_output = run.out.bytes + (palette_block_size - entry_room);
-  const std::size_t first_start = in.position;
-  std::size_t start = first_start;
-  std::size_t word = start / bits_per_word;
-  std::uint64_t line_ends =
-      classes.carriage_returns[word] & (~std::uint64_t{0} << start % bits_per_word);
+  const std::size_t last_start = in.data_end - vector_line_bytes;
+  vector_progress progress{in.position, run.out.bytes + run.out.used};
+  for (;;) {
+    const char* const last_output = last_entry_start(run.out, vector_entry_room);
+    progress =
+        convert_plain_lines_by_vector(in.bytes, progress.line, last_start, progress.to, last_output);
+    // It stops for a line that is not plain, or for want of output room.
+    if (progress.to < last_output || failed(run)) {
+      break;
+    }
+    finish_output(run, progress.to);
+    flush_output(run);
+    progress.to = run.out.bytes;
+  }
+  finish_output(run, progress.to);
+  take_plain_lines(run, progress.line);
+}
+
+// The fast path: converts the plain lines from the input position on, for as long as they come.
+// A line's separators are the next four non-digits in the block's mask, so no byte is looked at
+// twice to find them: the line is plain when they are a space, a space, a CR and an LF right
+// after it, with one to four digits before each of the first three and no leading zero. Its
+// entry is written first and kept only if so. The fast path stops at any other line, which
+// read_line and write_entry then take; they give a plain line the same entry. Lines end this far
+// before the data's end at the latest, so that every field can be copied as a whole word.
+void convert_plain_lines_by_mask(conversion& run) {
+  input_buffer& in = run.in;
+  if (in.data_end < field_word) {
+    return;
+  }
+  const std::size_t last_line_feed = in.data_end - field_word;
+  const char* const bytes = in.bytes;
+  std::size_t start = in.position;
+  separator_scan scan = scan_separators_from(in.non_digits, start);
   char* to = run.out.bytes + run.out.used;
   for (;;) {
-    while (line_ends == 0 && (word + 1) * bits_per_word <= last_cr) {
-      line_ends = classes.carriage_returns[++word];
-    }
-    const std::size_t cr =
-        word * bits_per_word + static_cast<std::size_t>(std::countr_zero(line_ends));
-    if (line_ends == 0 || cr > last_cr) {
+    const std::size_t first = next_separator(scan);
+    const std::size_t second = next_separator(scan);
+    const std::size_t cr = next_separator(scan);
+    const std::size_t lf = next_separator(scan);
+    if (lf >= last_line_feed) {
       break;
     }
-    line_ends &= line_ends - 1;
-    // Longer lines are never plain; shorter ones have their CR among the 64 bits looked at.
-    if (cr - start > longest_plain_line) {
-      break;
-    }
-    const std::uint64_t stops = mask_bits_from(classes.non_digits, start);
-    const std::uint64_t spaces = mask_bits_from(classes.spaces, start);
-    const std::uint64_t after_first = stops & (stops - 1);
-    const std::uint64_t after_second = after_first & (after_first - 1);
-    const auto first_at = static_cast<std::size_t>(std::countr_zero(stops));
-    const auto second_at = static_cast<std::size_t>(std::countr_zero(after_first));
-    const auto third_at = static_cast<std::size_t>(std::countr_zero(after_second));
-    const bool plain = third_at == cr - start && (spaces >> first_at & 1) != 0 &&
-                       (spaces >> second_at & 1) != 0 && is_field_length(first_at) &&
-                       is_field_length(second_at - first_at - 1) &&
-                       is_field_length(third_at - second_at - 1);
+    const bool plain = bytes[first] == field_separator && bytes[second] == field_separator &&
+                       bytes[cr] == carriage_return && lf == cr + 1 && bytes[lf] == line_feed &&
+                       is_plain_field(bytes, start, first) &&
+                       is_plain_field(bytes, first + 1, second) &&
+                       is_plain_field(bytes, second + 1, cr);
     if (!plain) {
       break;
     }
-    if (to > last_output) {
+    if (to > last_entry_start(run.out, entry_room)) {
       finish_output(run, to);
       flush_output(run);
       to = run.out.bytes;
     }
-    const char* const line = in.bytes + start;
     to = put(to, entry_start);
-    to = put_plain_field(to, {line, first_at});
+    to = put_field(to, bytes + start, first - start);
     to = put(to, value_separator);
-    to = put_plain_field(to, {line + first_at + 1, second_at - first_at - 1});
+    to = put_field(to, bytes + first + 1, second - first - 1);
     to = put(to, value_separator);
-    to = put_plain_field(to, {line + second_at + 1, third_at - second_at - 1});
+    to = put_field(to, bytes + second + 1, cr - second - 1);
     to = put(to, entry_end);
-    start = cr + 1 + (in.bytes[cr + 1] == line_feed ? 1 : 0);
+    start = lf + 1;
   }
   finish_output(run, to);
-  in.position = start;
-  if (start != first_start) {
-    run.saw_carriage_return = true;
-    run.at_first_line = false;
+  take_plain_lines(run, start);
+}
+
+void convert_plain_lines(conversion& run) {
+  if (run.by_vector) {
+    convert_plain_lines_by_shuffle(run);
+  } else {
+    convert_plain_lines_by_mask(run);
   }
 }
 
@@ -384,13 +413,16 @@ void note_first_line(conversion& run, std::string_view line) {
 
 }  // namespace
 
-conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
+conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output,
+                                  line_scan scan) {
   conversion run{};
+  run.by_vector = scan == line_scan::fastest && vector_lines_available();
   run.in.source = input;
   run.in.bytes = buffers.input;
-  run.in.classes = {buffers.carriage_returns, buffers.spaces, buffers.non_digits};
+  run.in.non_digits = buffers.non_digits;
   run.out.sink = output;
-  run.out.bytes = buffers.output;
+  run.out.blocks = buffers.output;
+  run.out.bytes = buffers.output[0];
   run.at_first_line = true;
 
   line_text line{};

@@ -11,3 +11,14 @@ inline std::string many_palette_lines(int count) {
   }
   return input;
 }
+
+// `count` lines of the common shape, three decimal values of one to four digits each, with their
+// lengths in every order.
+inline std::string plain_palette_lines(int count) {
+  std::string input;
+  for (int i = 0; i < count; ++i) {
+    input += std::to_string(i * 7919 % 10000) + " " + std::to_string(i * 31 % 256) + " " +
+             std::to_string(i % 10 * 1013 % 2000) + "\r\n";
+  }
+  return input;
+}

@@ -29,10 +29,18 @@ palette_buffers& shared_buffers() {
   return buffers;
 }
 
-outcome run_conversion(memory_source source, memory_sink sink = {}) {
+outcome run_conversion(memory_source source, memory_sink sink = {},
+                       line_scan scan = line_scan::fastest) {
   const conversion_result result =
-      convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+      convert_palette(shared_buffers(), source_of(source), sink_of(sink), scan);
   return {result, sink.bytes, source.reads, sink.writes};
+}
+
+// The tables run both ways of finding the common lines, which must give the same lists.
+constexpr line_scan both_scans[] = {line_scan::fastest, line_scan::portable};
+
+const char* name_of(line_scan scan) {
+  return scan == line_scan::fastest ? "fastest scan" : "portable scan";
 }
 
 // The full output for the given entry lines (each without its CR LF).
@@ -109,18 +117,22 @@ const conversion_case conversion_cases[] = {
 };
 
 TEST(ConvertPalette, Table) {
-  for (const conversion_case& c : conversion_cases) {
-    const outcome result = run_conversion({c.input});
-    EXPECT_EQ(result.result.status.side, failed_side::none) << c.why;
-    EXPECT_EQ(result.output, c.expected) << c.why;
+  for (const line_scan scan : both_scans) {
+    for (const conversion_case& c : conversion_cases) {
+      const outcome result = run_conversion({c.input}, {}, scan);
+      EXPECT_EQ(result.result.status.side, failed_side::none) << c.why << ", " << name_of(scan);
+      EXPECT_EQ(result.output, c.expected) << c.why << ", " << name_of(scan);
+    }
   }
 }
 
 TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
-  for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
-    for (const conversion_case& c : conversion_cases) {
-      EXPECT_EQ(run_conversion({c.input, chunk}).output, c.expected)
-          << c.why << " (reads of " << chunk << " bytes)";
+  for (const line_scan scan : both_scans) {
+    for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
+      for (const conversion_case& c : conversion_cases) {
+        EXPECT_EQ(run_conversion({c.input, chunk}, {}, scan).output, c.expected)
+            << c.why << " (reads of " << chunk << " bytes, " << name_of(scan) << ")";
+      }
     }
   }
 }
@@ -169,11 +181,21 @@ TEST(ConvertPalette, ReadFailureKeepsTheEntriesOfCompleteLines) {
 
 // Lines of the common shape are read on a fast path when at least a plain line's length of input
 // follows them in the block, else on the general path. Each line must give the same entry both
-// ways: first with filler after it, then as the last line of the input.
+// ways, and with either scan: first with filler after it, then as the last line of the input.
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
+  for (const line_scan scan : both_scans) {
   for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
                                                                     "1 2 3",
+                                                                    "9999 9999 9999",
+                                                                    "1 22 4444",
+                                                                    "4444 1 22",
+                                                                    "10 200 3000",
+                                                                    "01 2 3",
+                                                                    "1 02 3",
+                                                                    "1 2 03",
+                                                                    "1 2 30",
+                                                                    "1 2",
                                                                     "00000 00000 00000",
                                                                     "99999 99999 99999",
                                                                     "32767 32768 65535",
@@ -202,20 +224,42 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
                                                                     std::string(64, '7'),
                                                                     "1 2 " + std::string(62, '7'),
                                                                     std::string(70, ' ')}) {
-    for (const std::string line_end : {"\r\n", "\r", "\r\r\n"}) {
+    for (const std::string line_end : {"\r\n", "\r", "\r\r\n", "\n\r\n"}) {
       const std::string last_line = line + line_end;
-      const std::string general = run_conversion({last_line}).output;
+      const std::string general = run_conversion({last_line}, {}, scan).output;
       std::string followed = last_line;
       followed += filler;
-      const std::string with_filler = run_conversion({followed}).output;
+      const std::string with_filler = run_conversion({followed}, {}, scan).output;
       const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
       EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
-          << '"' << line << "\" ended by " << line_end.size() << " bytes";
+          << '"' << line << "\" ended by " << line_end.size() << " bytes, " << name_of(scan);
       EXPECT_EQ(with_filler.size() - general.size(),
-                run_conversion({filler}).output.size() - palette_list({}).size())
-          << '"' << line << '"';
+                run_conversion({filler}, {}, scan).output.size() - palette_list({}).size())
+          << '"' << line << "\", " << name_of(scan);
     }
   }
+  }
+}
+
+// Across input blocks and the turns of the output blocks, with other lines among the plain ones
+// and reads of odd sizes, both scans give the same list.
+TEST(ConvertPalette, BothScansAgreeAcrossBlocks) {
+  std::string input;
+  const std::string plain = plain_palette_lines(60000);
+  std::size_t line_start = 0;
+  for (int line = 0; line_start < plain.size(); ++line) {
+    const std::size_t line_end = plain.find('\n', line_start) + 1;
+    input.append(plain, line_start, line_end - line_start);
+    if (line % 997 == 0) {
+      input += "0012 7 12345\r\n";
+    }
+    line_start = line_end;
+  }
+  const outcome portable = run_conversion({input}, {}, line_scan::portable);
+  ASSERT_GT(portable.output.size(), palette_output_blocks * palette_block_size);
+  EXPECT_EQ(run_conversion({input}, {}, line_scan::fastest).output, portable.output);
+  EXPECT_EQ(run_conversion({input, 4099}, {}, line_scan::fastest).output, portable.output);
+  EXPECT_EQ(run_conversion({input, 4099}, {}, line_scan::portable).output, portable.output);
 }
 
 TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
