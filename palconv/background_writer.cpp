@@ -88,8 +88,8 @@ int write_to_writer(void* context, const char* bytes, std::size_t size) {
     return write_in_place(writer, bytes, size);
   }
   if (writer.mode == writer_mode::second_block) {
-    writer.mode = writer.error == 0 && start_thread(writer) ? writer_mode::threaded
-                                                              : writer_mode::in_place;
+    writer.mode =
+        writer.error == 0 && start_thread(writer) ? writer_mode::threaded : writer_mode::in_place;
   }
   return writer.mode == writer_mode::threaded ? hand_over(writer, bytes, size)
                                               : write_in_place(writer, bytes, size);

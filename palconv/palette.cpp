@@ -331,8 +331,8 @@ void convert_plain_lines_by_shuffle(conversion& run) {
   vector_progress progress{in.position, run.out.bytes + run.out.used};
   for (;;) {
     const char* const last_output = last_entry_start(run.out, vector_entry_room);
-    progress =
-        convert_plain_lines_by_vector(in.bytes, progress.line, last_start, progress.to, last_output);
+    progress = convert_plain_lines_by_vector(in.bytes, progress.line, last_start, progress.to,
+                                             last_output);
     // It stops for a line that is not plain, or for want of output room.
     if (progress.to < last_output || failed(run)) {
       break;

@@ -1,5 +1,6 @@
 // Fuzz target: any input converts to a well-formed list with one entry per input line, the same
-// whether the input arrives in large blocks or one byte per read, with the same warnings.
+// whether the input arrives in large blocks or one byte per read and whichever way its common
+// lines are found, with the same warnings.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -12,11 +13,12 @@
 namespace {
 
 // Converts all of `input`, handed out at most `most_per_read` bytes a read.
-std::string convert(std::string_view input, std::size_t most_per_read, palette_warnings* warnings) {
+std::string convert(std::string_view input, std::size_t most_per_read, palette_warnings* warnings,
+                    line_scan scan = line_scan::fastest) {
   static palette_buffers buffers;
   memory_source source{input, most_per_read};
   memory_sink sink;
-  const conversion_result result = convert_palette(buffers, source_of(source), sink_of(sink));
+  const conversion_result result = convert_palette(buffers, source_of(source), sink_of(sink), scan);
   check(result.status.side == failed_side::none);
   *warnings = result.warnings;
   return sink.bytes;
@@ -91,6 +93,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(count_entries(in_blocks) == count_lines(input));
   // One byte a read takes the general path for every line: the fast path must agree with it.
   check(convert(input, 1, &bytewise_warnings) == in_blocks);
+  // The two ways of finding the common lines must agree too.
+  palette_warnings portable_warnings{};
+  check(convert(input, SIZE_MAX, &portable_warnings, line_scan::portable) == in_blocks);
   check(in_blocks_warnings.byte_order_mark == bytewise_warnings.byte_order_mark);
   check(in_blocks_warnings.lf_without_cr == bytewise_warnings.lf_without_cr);
   const std::string_view before_end = input.substr(0, input.find('\x1a'));

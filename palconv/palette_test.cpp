@@ -185,59 +185,59 @@ TEST(ConvertPalette, ReadFailureKeepsTheEntriesOfCompleteLines) {
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
   for (const line_scan scan : both_scans) {
-  for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
-                                                                    "1 2 3",
-                                                                    "9999 9999 9999",
-                                                                    "1 22 4444",
-                                                                    "4444 1 22",
-                                                                    "10 200 3000",
-                                                                    "01 2 3",
-                                                                    "1 02 3",
-                                                                    "1 2 03",
-                                                                    "1 2 30",
-                                                                    "1 2",
-                                                                    "00000 00000 00000",
-                                                                    "99999 99999 99999",
-                                                                    "32767 32768 65535",
-                                                                    "007 070 700",
-                                                                    "12345 6 78901",
-                                                                    "0 1",
-                                                                    "7",
-                                                                    "1  2 3",
-                                                                    "1 2  3",
-                                                                    "123456 1 2",
-                                                                    "1 123456 2",
-                                                                    "1 2 123456",
-                                                                    "1 2 3 ",
-                                                                    " 1 2 3",
-                                                                    "+1 2 3",
-                                                                    "-1 2 3",
-                                                                    "$1 2 3",
-                                                                    "1 2 $3",
-                                                                    "1 2 3\n",
-                                                                    "1 2 3\t",
-                                                                    "1 2 3x",
-                                                                    "65536 65537 99999",
-                                                                    "0 00 000",
-                                                                    "12345 12345 12345",
-                                                                    "123456 12345 1234",
-                                                                    std::string(64, '7'),
-                                                                    "1 2 " + std::string(62, '7'),
-                                                                    std::string(70, ' ')}) {
-    for (const std::string line_end : {"\r\n", "\r", "\r\r\n", "\n\r\n"}) {
-      const std::string last_line = line + line_end;
-      const std::string general = run_conversion({last_line}, {}, scan).output;
-      std::string followed = last_line;
-      followed += filler;
-      const std::string with_filler = run_conversion({followed}, {}, scan).output;
-      const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
-      EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
-          << '"' << line << "\" ended by " << line_end.size() << " bytes, " << name_of(scan);
-      EXPECT_EQ(with_filler.size() - general.size(),
-                run_conversion({filler}, {}, scan).output.size() - palette_list({}).size())
-          << '"' << line << "\", " << name_of(scan);
+    for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
+                                                                      "1 2 3",
+                                                                      "9999 9999 9999",
+                                                                      "1 22 4444",
+                                                                      "4444 1 22",
+                                                                      "10 200 3000",
+                                                                      "01 2 3",
+                                                                      "1 02 3",
+                                                                      "1 2 03",
+                                                                      "1 2 30",
+                                                                      "1 2",
+                                                                      "00000 00000 00000",
+                                                                      "99999 99999 99999",
+                                                                      "32767 32768 65535",
+                                                                      "007 070 700",
+                                                                      "12345 6 78901",
+                                                                      "0 1",
+                                                                      "7",
+                                                                      "1  2 3",
+                                                                      "1 2  3",
+                                                                      "123456 1 2",
+                                                                      "1 123456 2",
+                                                                      "1 2 123456",
+                                                                      "1 2 3 ",
+                                                                      " 1 2 3",
+                                                                      "+1 2 3",
+                                                                      "-1 2 3",
+                                                                      "$1 2 3",
+                                                                      "1 2 $3",
+                                                                      "1 2 3\n",
+                                                                      "1 2 3\t",
+                                                                      "1 2 3x",
+                                                                      "65536 65537 99999",
+                                                                      "0 00 000",
+                                                                      "12345 12345 12345",
+                                                                      "123456 12345 1234",
+                                                                      std::string(64, '7'),
+                                                                      "1 2 " + std::string(62, '7'),
+                                                                      std::string(70, ' ')}) {
+      for (const std::string line_end : {"\r\n", "\r", "\r\r\n", "\n\r\n"}) {
+        const std::string last_line = line + line_end;
+        const std::string general = run_conversion({last_line}, {}, scan).output;
+        std::string followed = last_line;
+        followed += filler;
+        const std::string with_filler = run_conversion({followed}, {}, scan).output;
+        const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
+        EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
+            << '"' << line << "\" ended by " << line_end.size() << " bytes, " << name_of(scan);
+        EXPECT_EQ(with_filler.size() - general.size(),
+                  run_conversion({filler}, {}, scan).output.size() - palette_list({}).size())
+            << '"' << line << "\", " << name_of(scan);
+      }
     }
-  }
   }
 }
 

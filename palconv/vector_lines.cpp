@@ -100,10 +100,10 @@ bool vector_lines_available() { return __builtin_cpu_supports("ssse3"); }
 // when the layout's separators (the third is the CR) are where it says and no long field starts
 // with 0.
 [[gnu::target("ssse3")]] vector_progress convert_plain_lines_by_vector(const char* bytes,
-                                                                      std::size_t line,
-                                                                      std::size_t last_start,
-                                                                      char* to,
-                                                                      const char* last_output) {
+                                                                       std::size_t line,
+                                                                       std::size_t last_start,
+                                                                       char* to,
+                                                                       const char* last_output) {
   const __m128i zero_digit = _mm_set1_epi8('0');
   const __m128i largest_distance = _mm_set1_epi8(9);
   while (line < last_start && to < last_output) {

@@ -18,8 +18,9 @@ run_result convert(const std::string& input) {
   const std::size_t last_start = bytes.size();
   bytes.append(16, '\0');
   std::vector<char> output(input.size() * 2 + vector_entry_room + 64);
-  const vector_progress progress = convert_plain_lines_by_vector(
-      bytes.data(), 0, last_start, output.data(), output.data() + output.size() - vector_entry_room);
+  const vector_progress progress =
+      convert_plain_lines_by_vector(bytes.data(), 0, last_start, output.data(),
+                                    output.data() + output.size() - vector_entry_room);
   return {progress.line, std::string(output.data(), progress.to)};
 }
 
@@ -62,9 +63,15 @@ TEST(ConvertPlainLinesByVector, TakesPlainLinesAndStopsAtOthers) {
   const std::string before = "7 8 9\r\n";
   const std::string after = "1 2 3\r\n";
   for (const line_case& c : line_cases) {
-    const run_result result = convert(before + c.line + after);
+    std::string input = before;
+    input += c.line;
+    input += after;
+    const run_result result = convert(input);
     if (c.entry != nullptr) {
-      EXPECT_EQ(result.entries, std::string(" 7, 8, 9,\r\n") + c.entry + " 1, 2, 3,\r\n") << c.why;
+      std::string entries = " 7, 8, 9,\r\n";
+      entries += c.entry;
+      entries += " 1, 2, 3,\r\n";
+      EXPECT_EQ(result.entries, entries) << c.why;
       EXPECT_EQ(result.lines_taken, before.size() + c.line.size() + after.size()) << c.why;
     } else {
       EXPECT_EQ(result.entries, " 7, 8, 9,\r\n") << c.why;
