@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "byte_classes.h"
+#include "line_shuffles.h"
 #include "number_text.h"
-#include "vector_lines.h"
 
 namespace {
 
@@ -32,7 +32,7 @@ constexpr std::size_t longest_entry = 26;
 constexpr std::size_t most_plain_digits = 4;
 constexpr std::size_t field_word = 8;
 // A whole plain line, CR LF included, fits in this many bytes.
-constexpr std::size_t vector_line_bytes = 16;
+constexpr std::size_t shuffled_line_bytes = 16;
 
 // Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
 // length, so writing an entry may touch this many bytes past its end.
@@ -71,7 +71,7 @@ struct conversion {
   io_status status;
   input_buffer in;
   output_buffer out;
-  bool by_vector;  // the fast path shuffles whole lines rather than walking the non-digit mask
+  bool by_shuffle;  // the fast path shuffles whole lines rather than walking the non-digit mask
   bool at_first_line;
   bool byte_order_mark;
   bool saw_carriage_return;
@@ -105,7 +105,7 @@ bool refill(conversion& run) {
                     ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
                     : count;
   in.exhausted = count == 0;
-  if (!run.by_vector) {
+  if (!run.by_shuffle) {
     mark_non_digits(in.bytes, in.data_end, in.non_digits);
   }
   return !in.exhausted;
@@ -324,15 +324,14 @@ void take_plain_lines(conversion& run, std::size_t next_line) {
 // start at least 16 bytes before the data's end; the few after them take the general path.
 void convert_plain_lines_by_shuffle(conversion& run) {
   input_buffer& in = run.in;
-  if (in.data_end < vector_line_bytes) {
+  if (in.data_end < shuffled_line_bytes) {
     return;
   }
-  const std::size_t last_start = in.data_end - vector_line_bytes;
-  vector_progress progress{in.position, run.out.bytes + run.out.used};
+  const std::size_t last_start = in.data_end - shuffled_line_bytes;
+  shuffle_progress progress{in.position, run.out.bytes + run.out.used};
   for (;;) {
-    const char* const last_output = last_entry_start(run.out, vector_entry_room);
-    progress = convert_plain_lines_by_vector(in.bytes, progress.line, last_start, progress.to,
-                                             last_output);
+    const char* const last_output = last_entry_start(run.out, shuffled_entry_room);
+    progress = shuffle_plain_lines(in.bytes, progress.line, last_start, progress.to, last_output);
     // It stops for a line that is not plain, or for want of output room.
     if (progress.to < last_output || failed(run)) {
       break;
@@ -348,10 +347,10 @@ void convert_plain_lines_by_shuffle(conversion& run) {
 // The fast path: converts the plain lines from the input position on, for as long as they come.
 // A line's separators are the next four non-digits in the block's mask, so no byte is looked at
 // twice to find them: the line is plain when they are a space, a space, a CR and an LF right
-// after it, with one to four digits before each of the first three and no leading zero. Its
-// entry is written first and kept only if so. The fast path stops at any other line, which
-// read_line and write_entry then take; they give a plain line the same entry. Lines end this far
-// before the data's end at the latest, so that every field can be copied as a whole word.
+// after it, with one to four digits before each of the first three and no leading zero. The
+// fast path stops at any other line, which read_line and write_entry then take; they give a plain
+// line the same entry. Lines end this far before the data's end at the latest, so that every
+// field can be copied as a whole word.
 void convert_plain_lines_by_mask(conversion& run) {
   input_buffer& in = run.in;
   if (in.data_end < field_word) {
@@ -397,7 +396,7 @@ void convert_plain_lines_by_mask(conversion& run) {
 }
 
 void convert_plain_lines(conversion& run) {
-  if (run.by_vector) {
+  if (run.by_shuffle) {
     convert_plain_lines_by_shuffle(run);
   } else {
     convert_plain_lines_by_mask(run);
@@ -416,7 +415,7 @@ void note_first_line(conversion& run, std::string_view line) {
 conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output,
                                   line_scan scan) {
   conversion run{};
-  run.by_vector = scan == line_scan::fastest && vector_lines_available();
+  run.by_shuffle = scan == line_scan::fastest && line_shuffles_available();
   run.in.source = input;
   run.in.bytes = buffers.input;
   run.in.non_digits = buffers.non_digits;

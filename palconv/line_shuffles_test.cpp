@@ -1,4 +1,4 @@
-#include "vector_lines.h"
+#include "line_shuffles.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +17,10 @@ run_result convert(const std::string& input) {
   std::string bytes = input;
   const std::size_t last_start = bytes.size();
   bytes.append(16, '\0');
-  std::vector<char> output(input.size() * 2 + vector_entry_room + 64);
-  const vector_progress progress =
-      convert_plain_lines_by_vector(bytes.data(), 0, last_start, output.data(),
-                                    output.data() + output.size() - vector_entry_room);
+  std::vector<char> output(input.size() * 2 + shuffled_entry_room + 64);
+  const shuffle_progress progress =
+      shuffle_plain_lines(bytes.data(), 0, last_start, output.data(),
+                          output.data() + output.size() - shuffled_entry_room);
   return {progress.line, std::string(output.data(), progress.to)};
 }
 
@@ -56,8 +56,8 @@ const line_case line_cases[] = {
 
 // Each line follows a plain line and comes before another, so a stop shows as the first line's
 // entry alone with just its bytes taken.
-TEST(ConvertPlainLinesByVector, TakesPlainLinesAndStopsAtOthers) {
-  if (!vector_lines_available()) {
+TEST(ShufflePlainLines, TakesPlainLinesAndStopsAtOthers) {
+  if (!line_shuffles_available()) {
     GTEST_SKIP() << "this processor has no SSSE3";
   }
   const std::string before = "7 8 9\r\n";
@@ -80,19 +80,19 @@ TEST(ConvertPlainLinesByVector, TakesPlainLinesAndStopsAtOthers) {
   }
 }
 
-TEST(ConvertPlainLinesByVector, StopsAtTheLastStartAndForWantOfRoom) {
-  if (!vector_lines_available()) {
+TEST(ShufflePlainLines, StopsAtTheLastStartAndForWantOfRoom) {
+  if (!line_shuffles_available()) {
     GTEST_SKIP() << "this processor has no SSSE3";
   }
   std::string bytes = "1 2 3\r\n4 5 6\r\n7 8 9\r\n";
   bytes.append(16, '\0');
   std::vector<char> output(256);
-  const vector_progress by_start =
-      convert_plain_lines_by_vector(bytes.data(), 0, 8, output.data(), output.data() + 128);
+  const shuffle_progress by_start =
+      shuffle_plain_lines(bytes.data(), 0, 8, output.data(), output.data() + 128);
   EXPECT_EQ(by_start.line, 14u) << "a line starting at the last start is left";
   EXPECT_EQ(std::string(output.data(), by_start.to), " 1, 2, 3,\r\n 4, 5, 6,\r\n");
-  const vector_progress by_room =
-      convert_plain_lines_by_vector(bytes.data(), 0, 21, output.data(), output.data() + 12);
+  const shuffle_progress by_room =
+      shuffle_plain_lines(bytes.data(), 0, 21, output.data(), output.data() + 12);
   EXPECT_EQ(by_room.line, 14u) << "entries start only before the last output place";
   EXPECT_EQ(std::string(output.data(), by_room.to), " 1, 2, 3,\r\n 4, 5, 6,\r\n");
 }

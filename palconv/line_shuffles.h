@@ -6,22 +6,21 @@
 
 // How far a run of plain lines got: the offset of the first line not converted, and the output's
 // new end.
-struct vector_progress {
+struct shuffle_progress {
   std::size_t line;
   char* to;
 };
 
 // An entry is written as two whole 16-byte pieces, so its output needs this much room.
-inline constexpr std::size_t vector_entry_room = 32;
+inline constexpr std::size_t shuffled_entry_room = 32;
 
-// Whether this build and this processor can run convert_plain_lines_by_vector.
-bool vector_lines_available();
+// Whether this build and this processor can run shuffle_plain_lines.
+bool line_shuffles_available();
 
 // Converts the lines of `bytes` from offset `line` on while they are plain, that is three fields of
 // one to four digits with no leading zero, split by one space each and ending in CR LF, as
 // "255 128 0" CR LF. Each line must start before offset `last_start`, with 16 readable bytes from
-// there, and each entry before `last_output`, with vector_entry_room bytes from there. Stops at
+// there, and each entry before `last_output`, with shuffled_entry_room bytes from there. Stops at
 // the first other line.
-vector_progress convert_plain_lines_by_vector(const char* bytes, std::size_t line,
-                                              std::size_t last_start, char* to,
-                                              const char* last_output);
+shuffle_progress shuffle_plain_lines(const char* bytes, std::size_t line, std::size_t last_start,
+                                     char* to, const char* last_output);
