@@ -7,6 +7,7 @@
 #     `true`.
 # Medians come from hyperfine, after warm-up runs; ratios are of medians in the same run.
 #   bench/palconv_bench.sh [build directory]       (default: build/release)
+# It works in a new directory under $TMPDIR (default /tmp): TMPDIR=/dev/shm times it on tmpfs.
 # Needs hyperfine, GNU time (/usr/bin/time) and an awk (Debian: hyperfine time mawk).
 set -euo pipefail
 
@@ -53,6 +54,7 @@ ratio() { "$awk_cmd" -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
+echo "in $work ($(stat -f -c %T .))"
 printf '%-20s %12s %10s %10s %12s %12s %14s\n' input palconv_ms cat_ms awk_ms palconv/cat awk/palconv peak_rss_KiB
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
