@@ -7,6 +7,7 @@
 
 #if defined(VORN_LINE_SHUFFLES)
 
+#include <algorithm>
 #include <array>
 #include <bit>
 #include <cstdint>
@@ -100,12 +101,9 @@ constexpr std::size_t line_end_bytes = 2;  // CR LF
 constexpr std::size_t entry_growth = 4;
 
 constexpr bool entries_grow_lines_by(std::size_t growth) {
-  for (const line_layout& layout : layouts) {
-    if (layout.entry_length != layout.line_length + growth) {
-      return false;
-    }
-  }
-  return true;
+  return std::ranges::all_of(layouts, [growth](const line_layout& layout) {
+    return layout.entry_length == layout.line_length + growth;
+  });
 }
 static_assert(entries_grow_lines_by(entry_growth));
 
