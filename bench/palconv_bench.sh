@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Benchmarks, not tests: they only print figures.
 #   - palconv against `cat o.pal > o.c` and an awk one-liner doing the same conversion, at 1M and
-#     10M lines (CR LF, three values 0-255 a line, from a seeded generator);
+#     10M lines (CR LF, three values 0-255 a line, from a seeded generator), and the I/O floor;
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
 #     `true`.
@@ -55,20 +55,25 @@ ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
 echo "in $work ($(stat -f -c %T .))"
-printf '%-20s %12s %10s %10s %12s %12s %14s\n' input palconv_ms cat_ms awk_ms palconv/cat awk/palconv peak_rss_KiB
+# floor/cat: `cat` copying a file as large as palconv's output (1.34x the palette), against
+# `cat o.pal > o.c`: the least palconv/cat can be when the time goes into the I/O.
+row() { printf '%-20s %12s %10s %10s %12s %10s %12s %14s\n' "$@"; }
+row input palconv_ms cat_ms awk_ms palconv/cat floor/cat awk/palconv peak_rss_KiB
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
+  "$palconv" && cp o.c as_large_as_output.c
   runs=$(( lines > 1000000 ? 10 : 30 ))
-  read -r p c < <(medians "$runs" "$palconv" "sh -c 'cat o.pal > o.c'" | paste -s -d ' ')
+  read -r p c f < <(medians "$runs" "$palconv" "sh -c 'cat o.pal > o.c'" \
+                      "sh -c 'cat as_large_as_output.c > o.c'" | paste -s -d ' ')
+  rm as_large_as_output.c
   a=$(hyperfine --warmup 1 --runs 3 --export-csv awk.csv "$awk_cmd -f conversion.awk o.pal > o.c" \
         >/dev/null 2>&1 && "$awk_cmd" -F, 'NR > 1 { print $4 }' awk.csv)
-  printf '%-20s %12s %10s %10s %12s %12s %14s\n' "$((lines / 1000000))M lines" "$(ms "$p")" \
-    "$(ms "$c")" "$(ms "$a")" "$(ratio "$p" "$c")" "$(ratio "$a" "$p")" "$(peak_rss_kib)"
+  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$c")" "$(ms "$a")" "$(ratio "$p" "$c")" \
+    "$(ratio "$f" "$c")" "$(ratio "$a" "$p")" "$(peak_rss_kib)"
 done
 make_long_line 100 > o.pal
 read -r p c < <(medians 10 "$palconv" "sh -c 'cat o.pal > o.c'" | paste -s -d ' ')
-printf '%-20s %12s %10s %10s %12s %12s %14s\n' "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - \
-  "$(ratio "$p" "$c")" - "$(peak_rss_kib)"
+row "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - "$(ratio "$p" "$c")" - - "$(peak_rss_kib)"
 
 echo
 cp "$source_dir/sample/o.pal" o.pal
