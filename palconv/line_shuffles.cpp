@@ -108,7 +108,8 @@ constexpr bool entries_grow_lines_by(std::size_t growth) {
 static_assert(entries_grow_lines_by(entry_growth));
 
 // The longest plain line, CR LF included, fills one 16-byte piece.
-static_assert(3 * most_digits + 4 == lane);
+static_assert(3 * most_digits + 4 == lane && shuffled_line_bytes == lane);
+static_assert(shuffled_entry_room == 2 * lane);
 
 __m128i load(const void* bytes) { return _mm_loadu_si128(static_cast<const __m128i*>(bytes)); }
 
@@ -144,7 +145,7 @@ bool line_shuffles_available() { return __builtin_cpu_supports("ssse3"); }
     const auto second = static_cast<unsigned>(std::countr_zero(stops | beyond_the_bytes));
     stops &= stops - 1;
     const auto cr = static_cast<unsigned>(std::countr_zero(stops | beyond_the_bytes));
-    // Field lengths less one; all are below 4 only when the OR of them is.
+    // Field lengths less one; all are below 4 only when their OR is, 4 being a power of two.
     const unsigned first_less = first - 1;
     const unsigned second_less = second - first - 2;
     const unsigned third_less = cr - second - 2;

@@ -31,8 +31,6 @@ constexpr std::size_t longest_entry = 26;
 // 9999), so the fast path copies it as it stands, as one 8-byte word.
 constexpr std::size_t most_plain_digits = 4;
 constexpr std::size_t field_word = 8;
-// A whole plain line, CR LF included, fits in this many bytes.
-constexpr std::size_t shuffled_line_bytes = 16;
 
 // Value texts are copied as whole fixed-size pieces and the entry then moves on by their real
 // length, so writing an entry may touch this many bytes past its end.
@@ -320,14 +318,14 @@ void take_plain_lines(conversion& run, std::size_t next_line) {
   }
 }
 
-// The fast path with whole-line shuffles: as convert_plain_lines_by_mask below, for the lines that
-// start at least 16 bytes before the data's end; the few after them take the general path.
+// The fast path with whole-line shuffles: as convert_plain_lines_by_mask below, for the lines with
+// 16 bytes of data from their start on; the few after them take the general path.
 void convert_plain_lines_by_shuffle(conversion& run) {
   input_buffer& in = run.in;
   if (in.data_end < shuffled_line_bytes) {
     return;
   }
-  const std::size_t last_start = in.data_end - shuffled_line_bytes;
+  const std::size_t last_start = in.data_end - shuffled_line_bytes + 1;
   shuffle_progress progress{in.position, run.out.bytes + run.out.used};
   for (;;) {
     const char* const last_output = last_entry_start(run.out, shuffled_entry_room);
