@@ -98,6 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   check(convert(input, SIZE_MAX, &portable_warnings, line_scan::portable) == in_blocks);
   check(in_blocks_warnings.byte_order_mark == bytewise_warnings.byte_order_mark);
   check(in_blocks_warnings.lf_without_cr == bytewise_warnings.lf_without_cr);
+  check(in_blocks_warnings.byte_order_mark == portable_warnings.byte_order_mark);
+  check(in_blocks_warnings.lf_without_cr == portable_warnings.lf_without_cr);
   const std::string_view before_end = input.substr(0, input.find('\x1a'));
   check(in_blocks_warnings.lf_without_cr == (before_end.find('\n') != std::string_view::npos &&
                                              before_end.find('\r') == std::string_view::npos));
