@@ -1,5 +1,5 @@
 // Where a block's non-digit bytes are, one bit a byte: bit i % 64 of word i / 64 for byte i. The
-// converter's portable fast path finds a line's separators in this mask instead of in its bytes.
+// converter's fast path finds a line's separators in this mask instead of in its bytes.
 #pragma once
 
 #include <cstddef>
@@ -13,4 +13,10 @@ inline constexpr std::size_t class_mask_words(std::size_t size) { return size / 
 // Sets the mask for bytes [0, size) of `bytes`. The bits past them are all set, as for non-digit
 // bytes, up to the end of the spare word: a scan for the next non-digits always finds at least 65
 // of them at or past `size` before the mask ends.
+using non_digit_marker = void (*)(const char* bytes, std::size_t size, std::uint64_t* non_digits);
+
+// A byte at a time, on every processor.
+void mark_non_digits_bytewise(const char* bytes, std::size_t size, std::uint64_t* non_digits);
+
+// Sixteen bytes at a time with SSE2 where the compiler targets it, else the bytewise marker.
 void mark_non_digits(const char* bytes, std::size_t size, std::uint64_t* non_digits);

@@ -1,13 +1,8 @@
 // palconv: converts the palette "o.pal" into the C initializer list "o.c".
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 
-#include "background_writer.h"
-#include "last_error.h"
-#include "palette.h"
-#include "same_file.h"
+#include "palette_files.h"
 #include "tool_options.h"
 
 namespace {
@@ -19,54 +14,7 @@ constexpr const char* usage =
     "ends it. Other arguments are ignored.\n"
     "The full description is the manual page: man palconv\n";
 
-int read_stream(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
-  auto* const file = static_cast<std::FILE*>(context);
-  errno = 0;
-  *count = std::fread(buffer, 1, capacity, file);
-  return *count == 0 && std::ferror(file) != 0 ? last_error() : 0;
-}
-
-int write_stream(void* context, const char* bytes, std::size_t size) {
-  auto* const file = static_cast<std::FILE*>(context);
-  errno = 0;
-  return std::fwrite(bytes, 1, size, file) == size ? 0 : last_error();
-}
-
-// Opens a file, recording the first failure in `status`.
-std::FILE* open_file(const char* name, const char* mode, failed_side side, io_status& status) {
-  errno = 0;
-  std::FILE* const file = std::fopen(name, mode);
-  if (file == nullptr && status.side == failed_side::none) {
-    status = {side, last_error()};
-  }
-  if (file != nullptr) {
-    // The conversion reads and writes whole blocks itself; a stream left buffered works as well.
-    static_cast<void>(std::setvbuf(file, nullptr, _IONBF, 0));
-  }
-  return file;
-}
-
-void close_file(std::FILE* file, failed_side side, io_status& status) {
-  errno = 0;
-  if (std::fclose(file) != 0 && status.side == failed_side::none) {
-    status = {side, last_error()};
-  }
-}
-
-// Nothing more can be done when a message itself cannot be printed, so those results go unused.
-void warn(const char* message) {
-  static_cast<void>(
-      std::fprintf(stderr, "palconv: %s: warning: %s\n", palette_input_file, message));
-}
-
-void print_warnings(const palette_warnings& warnings) {
-  if (warnings.byte_order_mark) {
-    warn("it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value 0");
-  }
-  if (warnings.lf_without_cr) {
-    warn("lines end at CR and it has none, so its LF-only lines read as a single line");
-  }
-}
+std::FILE* open_file(const char* name, const char* mode) { return std::fopen(name, mode); }
 
 }  // namespace
 
@@ -75,45 +23,5 @@ int main(int argc, char** argv) {
   if (answer_options(argc, argv, usage, "palconv " VORN_VERSION)) {
     return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
   }
-  io_status status{failed_side::none, 0};
-  // Binary mode: o.pal's CR, LF and 0x1A bytes are the converter's to interpret, and o.c gets
-  // exactly the bytes written.
-  std::FILE* const input = open_file(palette_input_file, "rb", failed_side::input, status);
-  // Creating o.c truncates it: when it is o.pal under another name, that would destroy the palette.
-  if (input != nullptr && is_same_file(input, palette_input_file, palette_output_file)) {
-    static_cast<void>(std::fclose(input));
-    static_cast<void>(std::fprintf(stderr, "palconv: %s: is the same file as %s; left unchanged\n",
-                                   palette_output_file, palette_input_file));
-    return EXIT_FAILURE;
-  }
-  std::FILE* const output = open_file(palette_output_file, "wb", failed_side::output, status);
-  palette_warnings warnings{};
-  if (input != nullptr && output != nullptr) {
-    // Static: the blocks are too large for some stacks.
-    static palette_buffers buffers;
-    static background_writer writer;
-    start_background_writer(writer, {write_stream, output});
-    const conversion_result result =
-        convert_palette(buffers, {read_stream, input}, background_sink(writer));
-    const int write_error = finish_background_writer(writer);
-    status = result.status;
-    if (status.side == failed_side::none && write_error != 0) {
-      status = {failed_side::output, write_error};
-    }
-    warnings = result.warnings;
-  }
-  if (input != nullptr) {
-    close_file(input, failed_side::input, status);
-  }
-  if (output != nullptr) {
-    close_file(output, failed_side::output, status);
-  }
-  if (status.side == failed_side::none) {
-    print_warnings(warnings);
-    return EXIT_SUCCESS;
-  }
-  const char* const name =
-      status.side == failed_side::input ? palette_input_file : palette_output_file;
-  static_cast<void>(std::fprintf(stderr, "palconv: %s: %s\n", name, std::strerror(status.error)));
-  return EXIT_FAILURE;
+  return convert_palette_files(open_file, stderr);
 }

@@ -7,6 +7,8 @@
 #include <system_error>
 #include <vector>
 
+#include "memory_io.h"
+#include "palette.h"
 #include "palette_samples.h"
 #include "tool_run.h"
 
@@ -195,45 +197,100 @@ TEST(Palconv, UncreatableListIsReportedAndLeftAlone) {
   EXPECT_TRUE(fs::is_directory(dir.file("o.c")));
 }
 
-TEST(Palconv, FullDeviceIsReported) {
+TEST(Palconv, OfTwoFailuresTheFirstIsReported) {
+  const scratch_dir dir;
+  fs::create_directory(dir.file("o.c"));
+  const tool_result result = run_tool(dir, palconv);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.err, with_platform_line_ends("palconv: o.pal: No such file or directory\n"));
+  EXPECT_TRUE(fs::is_directory(dir.file("o.c")));
+}
+
+// A palette that is warned of, so a failed run shows whether it prints warnings too: it must
+// print the one line of its failure only.
+const std::string warned_palette = "\xEF\xBB\xBF" + many_palette_lines(30000) + "1 2 3\n4 5 6\n";
+
+TEST(Palconv, FullDeviceIsReportedAlone) {
 #ifdef _WIN32
   GTEST_SKIP() << posix_only_fault;
 #endif
   const scratch_dir dir;
-  write_file(dir.file("o.pal"), sample_palette);
+  write_file(dir.file("o.pal"), warned_palette);
   fs::create_symlink("/dev/full", dir.file("o.c"));
   const tool_result result = run_tool(dir, palconv);
   EXPECT_EQ(result.exit_status, 1);
   EXPECT_EQ(result.err, "palconv: o.c: No space left on device\n");
 }
 
+#ifndef _WIN32
+int note_write_end(void* context, const char* /*bytes*/, std::size_t size) {
+  auto& ends = *static_cast<std::vector<std::size_t>*>(context);
+  ends.push_back((ends.empty() ? 0 : ends.back()) + size);
+  return 0;
+}
+
+// Where each write of the conversion of `palette` ends in o.c.
+std::vector<std::size_t> write_ends(const std::string& palette) {
+  static palette_buffers buffers;
+  memory_source source{palette};
+  std::vector<std::size_t> ends;
+  static_cast<void>(convert_palette(buffers, source_of(source), {note_write_end, &ends}));
+  return ends;
+}
+
+// Runs palconv in `dir` with o.c limited to `size_limit` bytes.
+tool_result run_with_file_size_limit(const scratch_dir& dir, rlim_t size_limit) {
+  rlimit saved{};
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = size_limit;
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  const tool_result result = run_tool(dir, palconv);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
+  return result;
+}
+#endif
+
+// A file-size limit stops the writes partway: inside a write, at the end of one (the next then
+// writes nothing), inside the last. The run fails with one line and keeps what got through; only
+// a limit at the list's very end lets it succeed.
 TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
 #ifdef _WIN32
   GTEST_SKIP() << posix_only_fault;
 #else
-  const std::string palette = many_palette_lines(30000);
+  const std::vector<std::size_t> ends = write_ends(warned_palette);
+  ASSERT_GE(ends.size(), 3u);
+  const std::size_t full_size = ends.back();
+  const struct {
+    std::size_t limit;
+    const char* why;
+  } cases[] = {
+      {200000, "inside the second write"},
+      {ends[0], "at the end of the first write"},
+      {ends[ends.size() - 2], "at the end of the last write but one"},
+      {full_size - 1, "inside the last write"},
+      {full_size - 20000, "well inside the last write"},
+  };
   const scratch_dir unlimited;
-  write_file(unlimited.file("o.pal"), palette);
+  write_file(unlimited.file("o.pal"), warned_palette);
   ASSERT_EQ(run_tool(unlimited, palconv).exit_status, 0);
   const std::string full = read_file(unlimited.file("o.c"));
-
-  constexpr rlim_t size_limit = 200000;  // well inside the output, not on a block boundary
-  ASSERT_GT(full.size(), 2 * size_limit);
+  ASSERT_EQ(full.size(), full_size);
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), warned_palette);
+    const tool_result result = run_with_file_size_limit(dir, c.limit);
+    EXPECT_EQ(result.exit_status, 1) << c.why;
+    EXPECT_EQ(result.err, "palconv: o.c: File too large\n") << c.why;
+    EXPECT_EQ(read_file(dir.file("o.c")), full.substr(0, c.limit)) << c.why;
+  }
   const scratch_dir dir;
-  write_file(dir.file("o.pal"), palette);
-  rlimit saved{};
-  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = size_limit;
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const tool_result result = run_tool(dir, palconv);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
-
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err, "palconv: o.c: File too large\n");
-  EXPECT_EQ(read_file(dir.file("o.c")), full.substr(0, size_limit));
+  write_file(dir.file("o.pal"), warned_palette);
+  const tool_result result = run_with_file_size_limit(dir, full_size);
+  EXPECT_EQ(result.exit_status, 0) << "a limit at the list's end";
+  EXPECT_EQ(read_file(dir.file("o.c")), full);
 #endif
 }
 

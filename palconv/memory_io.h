@@ -9,9 +9,13 @@
 #include "palette.h"
 
 inline constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
+inline constexpr std::size_t read_filler_size = 64;
 
 // Hands out `bytes` at most `chunk` at a time. The reads stop short at offset `fail_at`: the read
 // that starts there fails instead (once when `fail_once`, then the rest follows; else for good).
+// Past the bytes a read hands out, it fills up to read_filler_size more of the buffer with LF and
+// CR bytes in turn, so a reader that looks past the end of its data finds line ends there and goes
+// visibly wrong.
 struct memory_source {
   std::string_view bytes;
   std::size_t chunk = never;
@@ -19,6 +23,7 @@ struct memory_source {
   bool fail_once = false;
   std::size_t offset = 0;
   int reads = 0;
+  int first_failed_read = 0;  // its number, counted from 1; 0 while none has failed
 };
 
 int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* count);
@@ -30,7 +35,7 @@ struct memory_sink {
   std::size_t fail_at = never;
   bool fail_once = false;
   int writes = 0;
-  int failures = 0;
+  int first_failed_write = 0;  // its number, counted from 1; 0 while none has failed
 };
 
 int write_memory(void* context, const char* bytes, std::size_t size);

@@ -7,8 +7,8 @@
 #include <string_view>
 
 #include "byte_classes.h"
-#include "line_shuffles.h"
 #include "number_text.h"
+#include "palette_marking.h"
 
 namespace {
 
@@ -48,8 +48,9 @@ std::string_view text_of(const line_text& line) { return {line.chars.data(), lin
 
 struct input_buffer {
   byte_source source;
+  non_digit_marker mark;
   char* bytes;
-  std::uint64_t* non_digits;  // of the block's bytes, when the fast path walks them
+  std::uint64_t* non_digits;  // of the block's bytes, for the fast path
   std::size_t position;
   std::size_t end;
   std::size_t data_end;  // the block's first 0x1A, where the input stops, or end
@@ -58,10 +59,17 @@ struct input_buffer {
 
 struct output_buffer {
   byte_sink sink;
-  char (*blocks)[palette_block_size];
-  std::size_t block;  // the one being filled, taken in turn
-  char* bytes;        // its first byte
+  char* bytes;
   std::size_t used;
+};
+
+// What the input's bytes show that the warnings tell of. It is gathered from each block as it is
+// read, up to the input's end, so it does not depend on which path then takes the lines.
+struct input_signs {
+  std::size_t leading_bytes;  // of the input, counted up to a byte order mark's length
+  bool leading_bytes_are_mark;  // so far as they go
+  bool carriage_return;
+  bool line_feed;  // looked for only until a CR turns up
 };
 
 // One conversion's state, in the caller's buffers and the converting call's frame.
@@ -69,12 +77,26 @@ struct conversion {
   io_status status;
   input_buffer in;
   output_buffer out;
-  bool by_shuffle;  // the fast path shuffles whole lines rather than walking the non-digit mask
-  bool at_first_line;
-  bool byte_order_mark;
-  bool saw_carriage_return;
-  bool saw_line_feed;  // looked for only until the first CR
+  input_signs signs;
 };
+
+void note_signs(input_signs& signs, std::string_view data) {
+  if (signs.leading_bytes < byte_order_mark.size()) {
+    const std::string_view expected = byte_order_mark.substr(signs.leading_bytes);
+    const std::string_view leading = data.substr(0, expected.size());
+    signs.leading_bytes_are_mark = signs.leading_bytes_are_mark && expected.starts_with(leading);
+    signs.leading_bytes += leading.size();
+  }
+  if (!signs.carriage_return) {
+    signs.carriage_return = data.find(carriage_return) != std::string_view::npos;
+    signs.line_feed = signs.line_feed || data.find(line_feed) != std::string_view::npos;
+  }
+}
+
+palette_warnings warnings_of(const input_signs& signs) {
+  return {signs.leading_bytes_are_mark && signs.leading_bytes == byte_order_mark.size(),
+          signs.line_feed && !signs.carriage_return};
+}
 
 bool failed(const conversion& run) { return run.status.side != failed_side::none; }
 
@@ -103,9 +125,8 @@ bool refill(conversion& run) {
                     ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
                     : count;
   in.exhausted = count == 0;
-  if (!run.by_shuffle) {
-    mark_non_digits(in.bytes, in.data_end, in.non_digits);
-  }
+  note_signs(run.signs, {in.bytes, in.data_end});
+  in.mark(in.bytes, in.data_end, in.non_digits);
   return !in.exhausted;
 }
 
@@ -120,14 +141,6 @@ int peek_byte(conversion& run) {
 bool input_at_end(conversion& run) {
   const int next = peek_byte(run);
   return failed(run) || next == -1 || next == static_cast<unsigned char>(end_of_input_byte);
-}
-
-// Until a CR turns up, notes whether the line's bytes hold an LF: the sign of LF-only line ends.
-void note_line_feeds(conversion& run, const char* from, const char* to) {
-  if (!run.saw_carriage_return && !run.saw_line_feed) {
-    run.saw_line_feed =
-        std::memchr(from, line_feed, static_cast<std::size_t>(to - from)) != nullptr;
-  }
 }
 
 void append_to_line(line_text& line, const char* bytes, std::size_t size) {
@@ -151,7 +164,6 @@ void take_line_end(conversion& run, const char* stop) {
   input_buffer& in = run.in;
   in.position = static_cast<std::size_t>(stop - in.bytes);
   if (*stop == carriage_return) {
-    run.saw_carriage_return = true;
     ++in.position;
     if (peek_byte(run) == line_feed) {
       ++in.position;
@@ -172,7 +184,6 @@ std::string_view read_line(conversion& run, line_text& line) {
   const char* const stop = find_line_stop(in, start);
   // Usually the line and the byte after its CR are in the buffer: use the line where it lies.
   if (stop + 1 < in.bytes + in.end) {
-    note_line_feeds(run, start, stop);
     const std::string_view text = first_bytes_of_line(start, stop);
     take_line_end(run, stop);
     return text;
@@ -182,7 +193,6 @@ std::string_view read_line(conversion& run, line_text& line) {
   while (in.position != in.end || refill(run)) {
     const char* const from = in.bytes + in.position;
     const char* const to = find_line_stop(in, from);
-    note_line_feeds(run, from, to);
     append_to_line(line, from, static_cast<std::size_t>(to - from));
     in.position = static_cast<std::size_t>(to - in.bytes);
     if (to != in.bytes + in.end) {
@@ -201,8 +211,6 @@ void flush_output(conversion& run) {
     if (error != 0) {
       record_failure(run, failed_side::output, error);
     }
-    out.block = (out.block + 1) % palette_output_blocks;
-    out.bytes = out.blocks[out.block];
   }
   out.used = 0;
 }
@@ -309,39 +317,6 @@ char* put_field(char* to, const char* digits, std::size_t length) {
   return to + length;
 }
 
-// Notes that the fast path took the lines up to `next_line` (at least one when it moved on).
-void take_plain_lines(conversion& run, std::size_t next_line) {
-  if (next_line != run.in.position) {
-    run.in.position = next_line;
-    run.saw_carriage_return = true;
-    run.at_first_line = false;
-  }
-}
-
-// The fast path with whole-line shuffles: as convert_plain_lines_by_mask below, for the lines with
-// 16 bytes of data from their start on; the few after them take the general path.
-void convert_plain_lines_by_shuffle(conversion& run) {
-  input_buffer& in = run.in;
-  if (in.data_end < shuffled_line_bytes) {
-    return;
-  }
-  const std::size_t last_start = in.data_end - shuffled_line_bytes + 1;
-  shuffle_progress progress{in.position, run.out.bytes + run.out.used};
-  for (;;) {
-    const char* const last_output = last_entry_start(run.out, shuffled_entry_room);
-    progress = shuffle_plain_lines(in.bytes, progress.line, last_start, progress.to, last_output);
-    // It stops for a line that is not plain, or for want of output room.
-    if (progress.to < last_output || failed(run)) {
-      break;
-    }
-    finish_output(run, progress.to);
-    flush_output(run);
-    progress.to = run.out.bytes;
-  }
-  finish_output(run, progress.to);
-  take_plain_lines(run, progress.line);
-}
-
 // The fast path: converts the plain lines from the input position on, for as long as they come.
 // A line's separators are the next four non-digits in the block's mask, so no byte is looked at
 // twice to find them: the line is plain when they are a space, a space, a CR and an LF right
@@ -349,7 +324,7 @@ void convert_plain_lines_by_shuffle(conversion& run) {
 // fast path stops at any other line, which read_line and write_entry then take; they give a plain
 // line the same entry. Lines end this far before the data's end at the latest, so that every
 // field can be copied as a whole word.
-void convert_plain_lines_by_mask(conversion& run) {
+void convert_plain_lines(conversion& run) {
   input_buffer& in = run.in;
   if (in.data_end < field_word) {
     return;
@@ -379,6 +354,9 @@ void convert_plain_lines_by_mask(conversion& run) {
       finish_output(run, to);
       flush_output(run);
       to = run.out.bytes;
+      if (failed(run)) {
+        break;
+      }
     }
     to = put(to, entry_start);
     to = put_field(to, bytes + start, first - start);
@@ -390,49 +368,35 @@ void convert_plain_lines_by_mask(conversion& run) {
     start = lf + 1;
   }
   finish_output(run, to);
-  take_plain_lines(run, start);
-}
-
-void convert_plain_lines(conversion& run) {
-  if (run.by_shuffle) {
-    convert_plain_lines_by_shuffle(run);
-  } else {
-    convert_plain_lines_by_mask(run);
-  }
-}
-
-void note_first_line(conversion& run, std::string_view line) {
-  if (run.at_first_line) {
-    run.byte_order_mark = line.substr(0, byte_order_mark.size()) == byte_order_mark;
-    run.at_first_line = false;
-  }
+  in.position = start;
 }
 
 }  // namespace
 
-conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output,
-                                  line_scan scan) {
+conversion_result convert_palette_marking_with(palette_buffers& buffers, byte_source input,
+                                               byte_sink output, non_digit_marker mark) {
   conversion run{};
-  run.by_shuffle = scan == line_scan::fastest && line_shuffles_available();
   run.in.source = input;
+  run.in.mark = mark;
   run.in.bytes = buffers.input;
   run.in.non_digits = buffers.non_digits;
   run.out.sink = output;
-  run.out.blocks = buffers.output;
-  run.out.bytes = buffers.output[0];
-  run.at_first_line = true;
+  run.out.bytes = buffers.output;
+  run.signs.leading_bytes_are_mark = true;
 
   line_text line{};
   write_text(run, opening_line);
   while (!input_at_end(run)) {
     convert_plain_lines(run);
     if (!input_at_end(run)) {
-      const std::string_view text = read_line(run, line);
-      note_first_line(run, text);
-      write_entry(run, text);
+      write_entry(run, read_line(run, line));
     }
   }
   write_text(run, closing_line);
   flush_output(run);
-  return {run.status, {run.byte_order_mark, run.saw_line_feed && !run.saw_carriage_return}};
+  return {run.status, warnings_of(run.signs)};
+}
+
+conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
+  return convert_palette_marking_with(buffers, input, output, mark_non_digits);
 }

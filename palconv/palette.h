@@ -20,9 +20,7 @@ struct byte_source {
 };
 
 // Where the bytes go. `write` takes all `size` bytes and returns 0, or an errno value when the
-// write failed (some of the bytes may have got through). The conversion leaves the bytes of a
-// write as they are until palette_output_blocks - 1 more writes have returned, and after its end
-// for as long as its work space is left alone, so a sink may still be writing them out meanwhile.
+// write failed (some of the bytes may have got through).
 struct byte_sink {
   int (*write)(void* context, const char* bytes, std::size_t size);
   void* context;
@@ -50,22 +48,16 @@ struct conversion_result {
 };
 
 inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
-// Output blocks, filled in turn (see byte_sink).
-inline constexpr std::size_t palette_output_blocks = 4;
 
-// The work space of one conversion: its input block, its output blocks and, one bit a byte, where
-// the input block's non-digit bytes are. It is large, so give it static or heap storage
-// rather than a small stack. A conversion keeps all its state here and in its own frame:
-// conversions with separate work spaces are independent of each other.
+// The work space of one conversion: its input and output blocks and, one bit a byte, where the
+// input block's non-digit bytes are. It is large, so give it static or heap storage rather than
+// a small stack. A conversion keeps all its state here and in its own frame: conversions with
+// separate work spaces are independent of each other.
 struct palette_buffers {
   char input[palette_block_size];
-  char output[palette_output_blocks][palette_block_size];
+  char output[palette_block_size];
   std::uint64_t non_digits[class_mask_words(palette_block_size)];
 };
-
-// How the common lines are found: by the fastest means this processor has, or by the means every
-// processor has (the two give the same list; tests compare them).
-enum class line_scan { fastest, portable };
 
 // Reads palette lines from `input` and writes the initializer list to `output`:
 //   "{" CR LF, then " a, b, c," CR LF per line, then "}" CR LF.
@@ -73,5 +65,4 @@ enum class line_scan { fastest, portable };
 // the first 255 bytes of a line count. The three fields are split at the first two spaces, read
 // as numbers and narrowed to signed 16 bits. On a failure, what was written before it is handed
 // to `output` (unless the output failed) and the "}" line is left out.
-conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output,
-                                  line_scan scan = line_scan::fastest);
+conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output);

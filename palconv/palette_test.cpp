@@ -8,9 +8,12 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "memory_io.h"
+#include "palette_marking.h"
 #include "palette_samples.h"
+#include "reference_palette.h"
 
 namespace {
 
@@ -29,18 +32,30 @@ palette_buffers& shared_buffers() {
   return buffers;
 }
 
+struct marker {
+  non_digit_marker mark;
+  const char* name;
+};
+
+// The tables run every non-digit marker of the build, which must give the same lists.
+constexpr marker both_markers[] = {{mark_non_digits, "fastest marker"},
+                                   {mark_non_digits_bytewise, "bytewise marker"}};
+
 outcome run_conversion(memory_source source, memory_sink sink = {},
-                       line_scan scan = line_scan::fastest) {
+                       non_digit_marker mark = mark_non_digits,
+                       palette_buffers& buffers = shared_buffers()) {
   const conversion_result result =
-      convert_palette(shared_buffers(), source_of(source), sink_of(sink), scan);
+      convert_palette_marking_with(buffers, source_of(source), sink_of(sink), mark);
   return {result, sink.bytes, source.reads, sink.writes};
 }
 
-// The tables run both ways of finding the common lines, which must give the same lists.
-constexpr line_scan both_scans[] = {line_scan::fastest, line_scan::portable};
+// What the reference converter makes of `input`.
+std::string reference_list(std::string_view input) { return reference::convert_palette(input).list; }
 
-const char* name_of(line_scan scan) {
-  return scan == line_scan::fastest ? "fastest scan" : "portable scan";
+// The output of a conversion cut off by a failure: the list without its "}" line.
+std::string without_closing_line(std::string list) {
+  list.resize(list.size() - 3);
+  return list;
 }
 
 // The full output for the given entry lines (each without its CR LF).
@@ -85,6 +100,8 @@ const conversion_case conversion_cases[] = {
     {"$FF $ff -$10", palette_list({" 255, 255, -16,"}), "hex fields"},
     {"+7 -0 007", palette_list({" 7, 0, 7,"}), "signs and leading zeros"},
     {"1.5 1e3 0x10", palette_list({" 0, 0, 0,"}), "invalid numbers become 0"},
+    {"12/ 34 56", palette_list({" 0, 34, 56,"}), "'/' ends no number"},
+    {"12 :34 56", palette_list({" 12, 0, 56,"}), "':' starts no number"},
     {"32767 32768 -32768", palette_list({" 32767, -32768, -32768,"}), "16-bit edges"},
     {"-32769 65535 65536", palette_list({" 32767, -1, 0,"}), "past 16 bits wraps"},
     {"70000 40000 -1", palette_list({" 4464, -25536, -1,"}), "low 16 bits kept"},
@@ -116,75 +133,149 @@ const conversion_case conversion_cases[] = {
      palette_list({" 0, 2, 3,"}), "a byte order mark spoils 1"},
 };
 
+
 TEST(ConvertPalette, Table) {
-  for (const line_scan scan : both_scans) {
-    for (const conversion_case& c : conversion_cases) {
-      const outcome result = run_conversion({c.input}, {}, scan);
-      EXPECT_EQ(result.result.status.side, failed_side::none) << c.why << ", " << name_of(scan);
-      EXPECT_EQ(result.output, c.expected) << c.why << ", " << name_of(scan);
+  for (const conversion_case& c : conversion_cases) {
+    EXPECT_EQ(reference_list(c.input), c.expected) << c.why << ": the reference converter";
+    for (const marker& m : both_markers) {
+      const outcome result = run_conversion({c.input}, {}, m.mark);
+      EXPECT_EQ(result.result.status.side, failed_side::none) << c.why << ", " << m.name;
+      EXPECT_EQ(result.output, c.expected) << c.why << ", " << m.name;
     }
   }
 }
 
 TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
-  for (const line_scan scan : both_scans) {
+  for (const marker& m : both_markers) {
     for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
       for (const conversion_case& c : conversion_cases) {
-        EXPECT_EQ(run_conversion({c.input, chunk}, {}, scan).output, c.expected)
-            << c.why << " (reads of " << chunk << " bytes, " << name_of(scan) << ")";
+        EXPECT_EQ(run_conversion({c.input, chunk}, {}, m.mark).output, c.expected)
+            << c.why << " (reads of " << chunk << " bytes, " << m.name << ")";
       }
     }
   }
 }
 
-TEST(ConvertPalette, ReadsAndWritesInBlocks) {
-  const std::string input = many_palette_lines(20000);
-  const outcome result = run_conversion({input});
-  ASSERT_EQ(result.result.status.side, failed_side::none);
-  EXPECT_GT(result.output.size(), 300000u);
-  EXPECT_LE(result.reads, static_cast<int>(input.size() / 32768 + 2));
-  EXPECT_LE(result.writes, static_cast<int>(result.output.size() / 32768 + 2));
-}
+// Lines of every kind the converter tells apart, short enough that every read size up to past its
+// whole length can be tried: each line is cut by a read's end at every place.
+const std::string mixed_lines =
+    "1 2 3\r\n255 128 0\r\n01 2 3\r\n\r\n7\r45\n6 7 8\r\n1/ 2 3\r\n9 :8 7\r\n"
+    "4000 40 4\r\n-1 $FF 70000\r\n1 2 3";
 
-TEST(ConvertPalette, WriteFailureKeepsWhatWasWritten) {
-  const std::string input = many_palette_lines(30000);  // output spans several blocks
-  const std::string full = run_conversion({input}).output;
-  ASSERT_GT(full.size(), 3u * 131072);
-  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{1}, std::size_t{65536},
-                                    std::size_t{131071}, std::size_t{131072}, std::size_t{131073},
-                                    std::size_t{262144}, full.size() - 3, full.size() - 1}) {
-    const outcome result = run_conversion({input}, {{}, fail_at});
-    EXPECT_EQ(result.result.status.side, failed_side::output) << fail_at;
-    EXPECT_EQ(result.result.status.error, ENOSPC) << fail_at;
-    EXPECT_EQ(result.output, full.substr(0, fail_at)) << fail_at;
-  }
-  EXPECT_EQ(run_conversion({input}, {{}, full.size()}).output, full)
-      << "a sink with just enough room";
-}
-
-TEST(ConvertPalette, ReadFailureKeepsTheEntriesOfCompleteLines) {
-  const std::string input = "1 2 3\r\n40 50 60\r77 88 99\r\n\r\n5 5 5";
-  for (const std::size_t chunk : {1, 4, 1000}) {
-    for (std::size_t fail_at = 0; fail_at <= input.size(); ++fail_at) {
-      // A line counts once its CR and the byte after it have been read.
-      const std::size_t cut = fail_at < 2 ? std::string::npos : input.rfind('\r', fail_at - 2);
-      const std::string complete = cut == std::string::npos ? "" : input.substr(0, cut + 1);
-      std::string expected = run_conversion({complete}).output;
-      expected.resize(expected.size() - 3);  // no "}" line
-      const outcome result = run_conversion({input, chunk, fail_at});
-      EXPECT_EQ(result.result.status.side, failed_side::input) << fail_at;
-      EXPECT_EQ(result.result.status.error, EIO);
-      EXPECT_EQ(result.output, expected) << "fail at " << fail_at << ", reads of " << chunk;
+TEST(ConvertPalette, EveryReadSizeOverMixedLines) {
+  const std::string expected = reference_list(mixed_lines);
+  for (const marker& m : both_markers) {
+    for (std::size_t chunk = 1; chunk <= mixed_lines.size() + 8; ++chunk) {
+      EXPECT_EQ(run_conversion({mixed_lines, chunk}, {}, m.mark).output, expected)
+          << "reads of " << chunk << " bytes, " << m.name;
     }
+  }
+}
+
+// Lines that the fast path converts, and lines that it leaves to the general path (a leading zero).
+std::string fast_lines(int count) { return plain_palette_lines(count); }
+std::string general_lines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    lines += '0';
+    lines += std::to_string(i) + " 2 3\r\n";
+  }
+  return lines;
+}
+
+// The ways a line is met: alone, as the last line (general path only); with more lines after it
+// in the block (where the fast path looks at it first); after fast-path lines; after general-path
+// lines.
+struct line_setting {
+  std::string before;
+  std::string after;
+  const char* name;
+};
+
+const line_setting line_settings[] = {
+    {"", "", "alone"},
+    {"", fast_lines(8), "before fast-path lines"},
+    {fast_lines(8), "", "after fast-path lines"},
+    {general_lines(8), "", "after general-path lines"},
+    {fast_lines(8), fast_lines(8), "among fast-path lines"},
+};
+
+// `text` in `setting`, with a line end before the lines after it.
+std::string placed(const line_setting& setting, const std::string& text) {
+  std::string input = setting.before + text;
+  if (!setting.after.empty()) {
+    input += "\r\n";
+    input += setting.after;
+  }
+  return input;
+}
+
+// `line`'s one entry, met in every setting, with both markers and with reads of one byte: the
+// output holds `entry` where the line stands.
+void expect_entry_everywhere(const std::string& line, const std::string& entry) {
+  const std::size_t opening_line_size = 3;
+  for (const line_setting& setting : line_settings) {
+    const std::string expected = without_closing_line(reference_list(setting.before)) + entry +
+                                 reference_list(setting.after).substr(opening_line_size);
+    for (const marker& m : both_markers) {
+      for (const std::size_t chunk : {never, std::size_t{1}}) {
+        EXPECT_EQ(run_conversion({placed(setting, line), chunk}, {}, m.mark).output, expected)
+            << '"' << line << "\" " << setting.name << ", " << m.name << ", reads of " << chunk;
+      }
+    }
+  }
+}
+
+// '/' and ':' are the bytes on either side of '0'-'9': a digit test off by one takes them for
+// digits. Next to the digits of each field, and in their place, they make that field's value 0.
+TEST(ConvertPalette, BytesNextToTheDigitsAreNoDigits) {
+  const std::string fields[] = {"12", "34", "56"};
+  for (const char neighbour : {'/', ':'}) {
+    for (std::size_t field = 0; field < 3; ++field) {
+      const std::string n(1, neighbour);
+      const std::string f = fields[field];
+      for (const std::string& spoilt : {n + f, f + n, f.substr(0, 1) + n + f.substr(1), n}) {
+        std::string line;
+        std::string entry = " ";
+        for (std::size_t i = 0; i < 3; ++i) {
+          line += (i == field ? spoilt : fields[i]) + (i < 2 ? " " : "");
+          entry += (i == field ? "0" : fields[i]) + ",";
+          entry += i < 2 ? " " : "\r\n";
+        }
+        expect_entry_everywhere(line, entry);
+      }
+    }
+  }
+}
+
+// Lines that start like a plain line and turn out otherwise only at their end, where the fast
+// path hands over to the general path.
+TEST(ConvertPalette, LinesThatLeaveTheFastPathLate) {
+  const struct {
+    std::string line;
+    std::string entry;
+    const char* why;
+  } cases[] = {
+      {"1 2 3\r45\n6 7 8", " 1, 2, 3,\r\n 0, 7, 8,\r\n", "CR, digits, then an LF"},
+      {"1 2 3\r\r\n4 5 6", " 1, 2, 3,\r\n 0, 0, 0,\r\n 4, 5, 6,\r\n", "CR CR LF"},
+      {"1 2 3\r4 5 6", " 1, 2, 3,\r\n 4, 5, 6,\r\n", "CR without LF"},
+      {"1 2 3 4", " 1, 2, 0,\r\n", "a fourth field"},
+      {"1 2 3\n4 5 6", " 1, 2, 0,\r\n", "an LF without CR"},
+      {"12345 1 2", " 12345, 1, 2,\r\n", "five digits"},
+      {"1 2 03", " 1, 2, 3,\r\n", "a leading zero last"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.why);
+    expect_entry_everywhere(c.line, c.entry);
   }
 }
 
 // Lines of the common shape are read on a fast path when at least a plain line's length of input
 // follows them in the block, else on the general path. Each line must give the same entry both
-// ways, and with either scan: first with filler after it, then as the last line of the input.
+// ways, with either marker: first with filler after it, then as the last line of the input.
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
-  for (const line_scan scan : both_scans) {
+  for (const marker& m : both_markers) {
     for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
                                                                       "1 2 3",
                                                                       "9999 9999 9999",
@@ -226,24 +317,19 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
                                                                       std::string(70, ' ')}) {
       for (const std::string line_end : {"\r\n", "\r", "\r\r\n", "\n\r\n"}) {
         const std::string last_line = line + line_end;
-        const std::string general = run_conversion({last_line}, {}, scan).output;
-        std::string followed = last_line;
-        followed += filler;
-        const std::string with_filler = run_conversion({followed}, {}, scan).output;
-        const std::string expected_start = general.substr(0, general.size() - 3);  // without "}"
-        EXPECT_EQ(with_filler.substr(0, expected_start.size()), expected_start)
-            << '"' << line << "\" ended by " << line_end.size() << " bytes, " << name_of(scan);
-        EXPECT_EQ(with_filler.size() - general.size(),
-                  run_conversion({filler}, {}, scan).output.size() - palette_list({}).size())
-            << '"' << line << "\", " << name_of(scan);
+        const std::string general = run_conversion({last_line}, {}, m.mark).output;
+        EXPECT_EQ(general, reference_list(last_line)) << '"' << line << '"';
+        const std::string with_filler = run_conversion({last_line + filler}, {}, m.mark).output;
+        EXPECT_EQ(with_filler, reference_list(last_line + filler))
+            << '"' << line << "\" ended by " << line_end.size() << " bytes, " << m.name;
       }
     }
   }
 }
 
-// Across input blocks and the turns of the output blocks, with other lines among the plain ones
-// and reads of odd sizes, both scans give the same list.
-TEST(ConvertPalette, BothScansAgreeAcrossBlocks) {
+// Across input blocks and the output block's turns, with other lines among the plain ones and
+// reads of odd sizes, both markers give the reference's list.
+TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
   std::string input;
   const std::string plain = plain_palette_lines(60000);
   std::size_t line_start = 0;
@@ -255,13 +341,153 @@ TEST(ConvertPalette, BothScansAgreeAcrossBlocks) {
     }
     line_start = line_end;
   }
-  const outcome portable = run_conversion({input}, {}, line_scan::portable);
-  ASSERT_GT(portable.output.size(), palette_output_blocks * palette_block_size);
-  EXPECT_EQ(run_conversion({input}, {}, line_scan::fastest).output, portable.output);
-  EXPECT_EQ(run_conversion({input, 4099}, {}, line_scan::fastest).output, portable.output);
-  EXPECT_EQ(run_conversion({input, 4099}, {}, line_scan::portable).output, portable.output);
+  const std::string expected = reference_list(input);
+  ASSERT_GT(expected.size(), 4 * palette_block_size);
+  for (const marker& m : both_markers) {
+    for (const std::size_t chunk : {never, std::size_t{4099}}) {
+      EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark).output, expected)
+          << m.name << ", reads of " << chunk;
+    }
+  }
 }
 
+// Plain lines cut to exactly `size` bytes, so the last line is cut short wherever that falls.
+std::string plain_lines_of_size(std::size_t size) {
+  std::string lines;
+  for (int i = 0; lines.size() < size; ++i) {
+    lines += std::to_string(i % 10000) + " " + std::to_string(i % 256) + " 7\r\n";
+  }
+  lines.resize(size);
+  return lines;
+}
+
+// A work space that was never used before, all zero, on the heap: where a scan runs off the mask's
+// end or reads stale bits, the sanitizers or the list show it, as a used work space may hide it.
+// The sizes are at and around the ends of the mask's words and of the input block.
+TEST(ConvertPalette, InputSizesAroundWordAndBlockEnds) {
+  std::vector<std::size_t> sizes;
+  for (const std::size_t end :
+       {std::size_t{0}, std::size_t{8}, bits_per_word, 2 * bits_per_word, palette_block_size,
+        2 * palette_block_size}) {
+    for (std::size_t size = end < 12 ? 0 : end - 12; size <= end + 12; ++size) {
+      sizes.push_back(size);
+    }
+  }
+  for (const std::size_t size : sizes) {
+    const std::string input = plain_lines_of_size(size);
+    const std::string expected = reference_list(input);
+    for (const marker& m : both_markers) {
+      for (const std::size_t chunk : {never, std::size_t{1000}}) {
+        const auto fresh = std::make_unique<palette_buffers>();
+        EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark, *fresh).output, expected)
+            << size << " bytes, " << m.name << ", reads of " << chunk;
+      }
+    }
+  }
+}
+
+TEST(ConvertPalette, ReadsAndWritesInBlocks) {
+  const std::string input = many_palette_lines(20000);
+  const outcome result = run_conversion({input});
+  ASSERT_EQ(result.result.status.side, failed_side::none);
+  EXPECT_GT(result.output.size(), 300000u);
+  EXPECT_LE(result.reads, static_cast<int>(input.size() / 32768 + 2));
+  EXPECT_LE(result.writes, static_cast<int>(result.output.size() / 32768 + 2));
+}
+
+// A sink that fails for good and one that fails once and then takes writes again: either way what
+// went before the failure is kept and nothing is written after it.
+TEST(ConvertPalette, WriteFailureKeepsWhatWasWrittenAndWritesNoMore) {
+  const std::string input = many_palette_lines(30000);  // output spans several blocks
+  const std::string full = run_conversion({input}).output;
+  ASSERT_GT(full.size(), 3 * palette_block_size);
+  for (const bool fail_once : {false, true}) {
+    for (const std::size_t fail_at :
+         {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{65536},
+          palette_block_size - 1, palette_block_size, palette_block_size + 5,
+          2 * palette_block_size, full.size() - 3, full.size() - 1}) {
+      const outcome result = run_conversion({input}, {{}, fail_at, fail_once});
+      EXPECT_EQ(result.result.status.side, failed_side::output) << fail_at;
+      EXPECT_EQ(result.result.status.error, ENOSPC) << fail_at;
+      EXPECT_EQ(result.output, full.substr(0, fail_at)) << fail_at << ", once: " << fail_once;
+    }
+  }
+  EXPECT_EQ(run_conversion({input}, {{}, full.size()}).output, full)
+      << "a sink with just enough room";
+}
+
+TEST(ConvertPalette, NothingIsWrittenAfterTheFailingWrite) {
+  const std::string input = many_palette_lines(30000);
+  for (const std::size_t fail_at : {std::size_t{0}, palette_block_size + 5}) {
+    memory_sink sink{{}, fail_at, true};
+    memory_source source{input};
+    static_cast<void>(
+        convert_palette(shared_buffers(), source_of(source), sink_of(sink)));
+    EXPECT_EQ(sink.writes, sink.first_failed_write) << fail_at;
+  }
+}
+
+// The entries of the lines complete before a read failure at `fail_at`, without the "}" line. A
+// line counts once its CR and the byte after it have been read.
+std::string entries_before(const std::string& input, std::size_t fail_at) {
+  const std::size_t cut = fail_at < 2 ? std::string::npos : input.rfind('\r', fail_at - 2);
+  return without_closing_line(
+      reference_list(cut == std::string::npos ? "" : input.substr(0, cut + 1)));
+}
+
+// A source that fails for good and one that fails once and then has more: either way the entries
+// of the lines read before are kept, and nothing is read after the failing read.
+TEST(ConvertPalette, ReadFailureKeepsCompleteLinesAndReadsNoMore) {
+  const std::string small = "1 2 3\r\n40 50 60\r77 88 99\r\n\r\n5 5 5";
+  const std::string large = many_palette_lines(30000);
+  struct read_case {
+    const std::string& input;
+    std::size_t chunk;
+    std::size_t fail_at;
+  };
+  std::vector<read_case> cases;
+  for (const std::size_t chunk : {1, 4, 1000}) {
+    for (std::size_t fail_at = 0; fail_at <= small.size(); ++fail_at) {
+      cases.push_back({small, chunk, fail_at});
+    }
+  }
+  for (const std::size_t chunk : {std::size_t{1000}, palette_block_size}) {
+    for (const std::size_t fail_at : {std::size_t{0}, 2 * chunk, 3 * chunk}) {
+      cases.push_back({large, chunk, fail_at});
+    }
+  }
+  for (const bool fail_once : {false, true}) {
+    for (const read_case& c : cases) {
+      memory_source source{c.input, c.chunk, c.fail_at, fail_once};
+      memory_sink sink;
+      const conversion_result result =
+          convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+      const std::string where = std::to_string(c.fail_at) + " of " +
+                                std::to_string(c.input.size()) + ", reads of " +
+                                std::to_string(c.chunk) + (fail_once ? ", once" : "");
+      EXPECT_EQ(result.status.side, failed_side::input) << where;
+      EXPECT_EQ(result.status.error, EIO) << where;
+      EXPECT_EQ(sink.bytes, entries_before(c.input, c.fail_at)) << where;
+      EXPECT_EQ(source.reads, source.first_failed_read) << where;
+    }
+  }
+}
+
+// A read fails, and then the write of what was made before it fails too: the run's failure is the
+// first one. The failures come before the output fills a block, so nothing was written before.
+TEST(ConvertPalette, TheFirstOfTwoFailuresIsKept) {
+  const std::string input = many_palette_lines(30000);
+  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{1000}, palette_block_size / 2}) {
+    const outcome result = run_conversion({input, 1000, fail_at}, {{}, 0});
+    EXPECT_EQ(result.result.status.side, failed_side::input) << fail_at;
+    EXPECT_EQ(result.result.status.error, EIO) << fail_at;
+    EXPECT_EQ(result.output, "") << fail_at;
+  }
+}
+
+// The warnings tell what the input's bytes show, whichever path took its lines: each case alone,
+// read in pieces of every small size, and then behind lines of either path, where the reference
+// converter says what they must be.
 TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
   const std::string no_cr(300000, 'x');
   const struct {
@@ -295,15 +521,19 @@ TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
       {"\xEF\xBB"
        "1 2 3\r\n",
        false, false, "a part of a byte order mark"},
+      {"\xEF\xBB\x1a\xBF", false, false, "a byte order mark split by the input's end"},
       {"\xEF\xBB\r\xBF", false, false, "a byte order mark split by a line end"},
       {"1 2 3\r\n\xEF\xBB\xBF"
        "4 5 6\r\n",
        false, false, "its bytes on a later line"},
       {" \xEF\xBB\xBF", false, false, "its bytes after a space"},
   };
-  for (const std::size_t chunk :
-       {never, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
-    for (const auto& c : cases) {
+  for (const auto& c : cases) {
+    const reference::palette_result reference = reference::convert_palette(c.input);
+    EXPECT_EQ(reference.byte_order_mark, c.byte_order_mark) << c.why << ": the reference";
+    EXPECT_EQ(reference.lf_without_cr, c.lf_without_cr) << c.why << ": the reference";
+    for (const std::size_t chunk :
+         {never, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
       const outcome result = run_conversion({c.input, chunk});
       ASSERT_EQ(result.result.status.side, failed_side::none) << c.why;
       EXPECT_EQ(result.result.warnings.byte_order_mark, c.byte_order_mark)
@@ -311,47 +541,17 @@ TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
       EXPECT_EQ(result.result.warnings.lf_without_cr, c.lf_without_cr)
           << c.why << " (reads of " << chunk << ")";
     }
-  }
-}
-
-// A transient fault shows whether the converter stops at the first failure: a sink that fails one
-// write and then accepts again, and a source that fails one read and then has more.
-TEST(ConvertPalette, NothingIsWrittenAfterAWriteFails) {
-  const std::string input = many_palette_lines(30000);
-  const std::string full = run_conversion({input}).output;
-  ASSERT_GT(full.size(), 3 * palette_block_size);
-  for (const std::size_t fail_at : {std::size_t{0}, std::size_t{5}, palette_block_size + 5,
-                                    2 * palette_block_size, full.size() - 1}) {
-    memory_sink sink{{}, fail_at, true};
-    memory_source source{input};
-    const conversion_result result =
-        convert_palette(shared_buffers(), source_of(source), sink_of(sink));
-    EXPECT_EQ(result.status.side, failed_side::output) << fail_at;
-    EXPECT_EQ(result.status.error, ENOSPC) << fail_at;
-    EXPECT_EQ(sink.bytes, full.substr(0, fail_at)) << fail_at;
-    EXPECT_EQ(sink.writes, static_cast<int>(fail_at / palette_block_size) + 1)
-        << "the failing write is the last, at " << fail_at;
-  }
-}
-
-TEST(ConvertPalette, NothingIsReadAfterAReadFails) {
-  const std::string input = many_palette_lines(30000);
-  for (const std::size_t chunk : {std::size_t{1000}, palette_block_size}) {
-    ASSERT_GT(input.size(), 3 * chunk);
-    for (const std::size_t fail_at : {std::size_t{0}, 2 * chunk, 3 * chunk}) {
-      memory_source source{input, chunk, fail_at, true};
-      memory_sink sink;
-      const conversion_result result =
-          convert_palette(shared_buffers(), source_of(source), sink_of(sink));
-      EXPECT_EQ(result.status.side, failed_side::input) << fail_at;
-      EXPECT_EQ(source.reads, static_cast<int>(fail_at / chunk) + 1)
-          << "the failing read is the last, at " << fail_at;
-      // The entries of the lines complete before the failure, without the "}" line.
-      const std::size_t cut = fail_at < 2 ? std::string::npos : input.rfind('\r', fail_at - 2);
-      const std::string complete = cut == std::string::npos ? "" : input.substr(0, cut + 1);
-      std::string expected = run_conversion({complete}).output;
-      expected.resize(expected.size() - 3);
-      EXPECT_EQ(sink.bytes, expected) << fail_at;
+    for (const line_setting& setting : line_settings) {
+      const std::string input = placed(setting, c.input);
+      const reference::palette_result expected = reference::convert_palette(input);
+      for (const marker& m : both_markers) {
+        const outcome result = run_conversion({input}, {}, m.mark);
+        EXPECT_EQ(result.output, expected.list) << c.why << ", " << setting.name << ", " << m.name;
+        EXPECT_EQ(result.result.warnings.byte_order_mark, expected.byte_order_mark)
+            << c.why << ", " << setting.name << ", " << m.name;
+        EXPECT_EQ(result.result.warnings.lf_without_cr, expected.lf_without_cr)
+            << c.why << ", " << setting.name << ", " << m.name;
+      }
     }
   }
 }

@@ -4,6 +4,8 @@
 
 #include <cstdio>
 
-// True when `other_name` names the file that `opened` (opened as `opened_name`) is, through a
-// symbolic or a hard link. False when `other_name` does not exist or is another file.
-bool is_same_file(std::FILE* opened, const char* opened_name, const char* other_name);
+// True when `other_name` names the file that `name` names, through a symbolic or a hard link.
+// `opened` is that file when it could be opened, and then it is the one compared, so the answer is
+// about the file being read; null when the open failed, and then `name` is looked up. False when
+// either name does not exist or they are different files.
+bool is_same_file(const char* name, std::FILE* opened, const char* other_name);
