@@ -1,14 +1,19 @@
 #!/usr/bin/env bash
 # Benchmarks, not tests: they only print figures.
-#   - palconv against `cat o.pal > o.c` and an awk one-liner doing the same conversion, at 1M and
-#     10M lines (CR LF, three values 0-255 a line, from a seeded generator), and the I/O floor;
+#   - palconv against `cat o.pal > o.c`, the I/O floor (`cat` of a file as large as palconv's
+#     output), and the tools a user would reach for instead: an awk one-liner, a sed one-liner
+#     (both make the same list) and `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values
+#     0-255 a line, from a seeded generator);
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
 #     `true`.
-# Medians come from hyperfine, after warm-up runs; ratios are of medians in the same run.
+# Each conversion runs under `sh -c`, palconv too, so that all pay the same shell start; the start
+# to exit rows run every command without a shell. Medians come from hyperfine, after warm-up runs;
+# ratios are of medians in the same run.
 #   bench/palconv_bench.sh [build directory]       (default: build/release)
 # It works in a new directory under $TMPDIR (default /tmp): TMPDIR=/dev/shm times it on tmpfs.
-# Needs hyperfine, GNU time (/usr/bin/time) and an awk (Debian: hyperfine time mawk).
+# Needs hyperfine, GNU time (/usr/bin/time), an awk, sed and xxd (Debian: hyperfine time mawk
+# xxd).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -17,7 +22,7 @@ palconv=$build/palconv/palconv
 buildstamp=$build/buildstamp/buildstamp
 awk_cmd=$(command -v mawk || command -v awk)
 gnu_time=/usr/bin/time
-for tool in hyperfine "$gnu_time" "$palconv" "$buildstamp"; do
+for tool in hyperfine "$gnu_time" sed xxd "$palconv" "$buildstamp"; do
   command -v "$tool" >/dev/null || { echo "bench: $tool not found" >&2; exit 1; }
 done
 
@@ -37,43 +42,56 @@ make_long_line() {  # megabytes, no CR anywhere
   head -c "$(( $1 * 1024 * 1024 ))" /dev/zero | tr '\0' '7'
 }
 
-# The same conversion as an awk one-liner, kept in a file so the timed command line stays short.
+# The same conversion as one-liners, kept in files so the timed command lines stay short.
 cat > conversion.awk <<'AWK'
 BEGIN { RS = "\r\n"; ORS = "\r\n"; print "{" } { printf " %d, %d, %d,\r\n", $1, $2, $3 } END { print "}" }
 AWK
+cat > conversion.sed <<'SED'
+1i {\r
+s/^\([^ ]*\) \([^ ]*\) \([^\r]*\)\r$/ \1, \2, \3,\r/
+$a }\r
+SED
 
 # Median seconds of each command of one hyperfine run, in the order given, one a line.
 medians() {  # runs command...
   local runs=$1
   shift
-  hyperfine --shell=none --warmup 3 --runs "$runs" --export-csv medians.csv "$@" >/dev/null 2>&1
+  hyperfine --shell=none --warmup "$(( runs > 3 ? 3 : 1 ))" --runs "$runs" \
+    --export-csv medians.csv "$@" >/dev/null 2>&1
   "$awk_cmd" -F, 'NR > 1 { print $4 }' medians.csv
 }
+
+in_shell() { printf 'sh -c %q' "$1"; }
 
 ratio() { "$awk_cmd" -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
-echo "in $work ($(stat -f -c %T .))"
-# floor/cat: `cat` copying a file as large as palconv's output (1.34x the palette), against
-# `cat o.pal > o.c`: the least palconv/cat can be when the time goes into the I/O.
-row() { printf '%-20s %12s %10s %10s %12s %10s %12s %14s\n' "$@"; }
-row input palconv_ms cat_ms awk_ms palconv/cat floor/cat awk/palconv peak_rss_KiB
+echo "in $work ($(df --output=fstype . | tail -n 1))"
+row() { printf '%-19s %10s %8s %9s %9s %9s %9s %9s %13s %11s %11s %11s %8s\n' "$@"; }
+row input palconv_ms cat_ms floor_ms awk_ms sed_ms xxd_ms palconv/cat palconv/floor \
+  awk/palconv sed/palconv xxd/palconv rss_KiB
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
   "$palconv" && cp o.c as_large_as_output.c
+  sed -f conversion.sed o.pal | cmp -s - o.c || echo "bench: the sed line makes another list" >&2
   runs=$(( lines > 1000000 ? 10 : 30 ))
-  read -r p c f < <(medians "$runs" "$palconv" "sh -c 'cat o.pal > o.c'" \
-                      "sh -c 'cat as_large_as_output.c > o.c'" | paste -s -d ' ')
+  read -r p c f < <(medians "$runs" "$(in_shell "'$palconv'")" "$(in_shell 'cat o.pal > o.c')" \
+                      "$(in_shell 'cat as_large_as_output.c > o.c')" | paste -s -d ' ')
   rm as_large_as_output.c
-  a=$(hyperfine --warmup 1 --runs 3 --export-csv awk.csv "$awk_cmd -f conversion.awk o.pal > o.c" \
-        >/dev/null 2>&1 && "$awk_cmd" -F, 'NR > 1 { print $4 }' awk.csv)
-  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$c")" "$(ms "$a")" "$(ratio "$p" "$c")" \
-    "$(ratio "$f" "$c")" "$(ratio "$a" "$p")" "$(peak_rss_kib)"
+  slow_runs=$(( lines > 1000000 ? 2 : 3 ))
+  read -r a s x < <(medians "$slow_runs" "$(in_shell "$awk_cmd -f conversion.awk o.pal > o.c")" \
+                      "$(in_shell 'sed -f conversion.sed o.pal > o.c')" \
+                      "$(in_shell 'xxd -i o.pal > o.c')" | paste -s -d ' ')
+  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$c")" "$(ms "$f")" "$(ms "$a")" \
+    "$(ms "$s")" "$(ms "$x")" "$(ratio "$p" "$c")" "$(ratio "$p" "$f")" "$(ratio "$a" "$p")" \
+    "$(ratio "$s" "$p")" "$(ratio "$x" "$p")" "$(peak_rss_kib)"
 done
 make_long_line 100 > o.pal
-read -r p c < <(medians 10 "$palconv" "sh -c 'cat o.pal > o.c'" | paste -s -d ' ')
-row "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - "$(ratio "$p" "$c")" - - "$(peak_rss_kib)"
+read -r p c < <(medians 10 "$(in_shell "'$palconv'")" "$(in_shell 'cat o.pal > o.c')" |
+                  paste -s -d ' ')
+row "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - - - - "$(ratio "$p" "$c")" - - - - \
+  "$(peak_rss_kib)"
 
 echo
 cp "$source_dir/sample/o.pal" o.pal

@@ -66,7 +66,7 @@ struct output_buffer {
 // What the input's bytes show that the warnings tell of. It is gathered from each block as it is
 // read, up to the input's end, so it does not depend on which path then takes the lines.
 struct input_signs {
-  std::size_t leading_bytes;  // of the input, counted up to a byte order mark's length
+  std::size_t leading_bytes;    // of the input, counted up to a byte order mark's length
   bool leading_bytes_are_mark;  // so far as they go
   bool carriage_return;
   bool line_feed;  // looked for only until a CR turns up
@@ -285,31 +285,43 @@ void write_entry(conversion& run, std::string_view line) {
   finish_output(run, put(to, entry_end));
 }
 
-// Walks the non-digit bytes of a block, the separators of plain lines, in order.
-struct separator_scan {
-  const std::uint64_t* non_digits;
-  std::size_t word;    // the mask word of `left`
-  std::uint64_t left;  // its bits not yet taken
-};
-
-separator_scan scan_separators_from(const std::uint64_t* non_digits, std::size_t from) {
+// The mask's bits for the 64 bytes from `from` on, bit i for byte from + i: a plain line is at most
+// 16 bytes, so its four separators are all there. The mask's spare word makes the next word
+// readable for every `from` up to the data's end.
+std::uint64_t non_digits_from(const std::uint64_t* non_digits, std::size_t from) {
   const std::size_t word = from / bits_per_word;
-  return {non_digits, word, non_digits[word] & (~std::uint64_t{0} << from % bits_per_word)};
+  const std::size_t shift = from % bits_per_word;
+  // The next word's part goes in two shifts, so that a shift of 0 does not shift it by 64.
+  return non_digits[word] >> shift | (non_digits[word + 1] << 1) << (bits_per_word - 1 - shift);
 }
 
-// The offset of the next non-digit. The mask has non-digits past the data, so this stops.
-std::size_t next_separator(separator_scan& scan) {
-  while (scan.left == 0) {
-    scan.left = scan.non_digits[++scan.word];
-  }
-  const auto bit = static_cast<std::size_t>(std::countr_zero(scan.left));
-  scan.left &= scan.left - 1;
-  return scan.word * bits_per_word + bit;
+// The offset of the next separator in `separators` (the bits from `from` on), taken off them: 63
+// past `from` when none is left, which is too far for a plain line.
+constexpr std::uint64_t top_bit = std::uint64_t{1} << (bits_per_word - 1);
+std::size_t take_separator(std::uint64_t& separators, std::size_t from) {
+  // The top bit keeps the count defined without a test for zero; 63 is as much too far as 64.
+  const auto bit = static_cast<std::size_t>(std::countr_zero(separators | top_bit));
+  separators &= separators - 1;
+  return from + bit;
 }
 
-bool is_plain_field(const char* line, std::size_t from, std::size_t to) {
-  const std::size_t length = to - from;
-  return length - 1 < most_plain_digits && (line[from] != '0' || length == 1);
+bool starts_with_zero(const char* line, std::size_t from, std::size_t to) {
+  return line[from] == '0' && to - from > 1;
+}
+
+// Whether the line from `start` with these three separators is plain: a space, a space and a CR
+// with an LF right after it, with one to four digits before each and no leading zero.
+bool is_plain_line(const char* bytes, std::size_t start, std::size_t first, std::size_t second,
+                   std::size_t cr) {
+  // Each length less one is below most_plain_digits (a length of 0 wraps round), so their bits
+  // together are too: most_plain_digits is a power of two.
+  static_assert(std::has_single_bit(most_plain_digits));
+  const std::size_t lengths_less_one =
+      (first - start - 1) | (second - first - 2) | (cr - second - 2);
+  return lengths_less_one < most_plain_digits && bytes[first] == field_separator &&
+         bytes[second] == field_separator && bytes[cr] == carriage_return &&
+         bytes[cr + 1] == line_feed && !starts_with_zero(bytes, start, first) &&
+         !starts_with_zero(bytes, first + 1, second) && !starts_with_zero(bytes, second + 1, cr);
 }
 
 char* put_field(char* to, const char* digits, std::size_t length) {
@@ -318,36 +330,29 @@ char* put_field(char* to, const char* digits, std::size_t length) {
 }
 
 // The fast path: converts the plain lines from the input position on, for as long as they come.
-// A line's separators are the next four non-digits in the block's mask, so no byte is looked at
-// twice to find them: the line is plain when they are a space, a space, a CR and an LF right
-// after it, with one to four digits before each of the first three and no leading zero. The
+// A line's separators are the next three non-digits in the block's mask, so no byte is looked at
+// twice to find them: the line is plain when they are a space, a space and a CR, with an LF right
+// after it, one to four digits before each and no leading zero. The
 // fast path stops at any other line, which read_line and write_entry then take; they give a plain
-// line the same entry. Lines end this far before the data's end at the latest, so that every
-// field can be copied as a whole word.
+// line the same entry. Each field is copied as a whole word, and the last field's word, which
+// starts at least two bytes before the LF, must end within the data: that sets the latest LF.
 void convert_plain_lines(conversion& run) {
   input_buffer& in = run.in;
-  if (in.data_end < field_word) {
+  constexpr std::size_t word_end_past_line_feed = field_word - 2;
+  if (in.data_end < word_end_past_line_feed) {
     return;
   }
-  const std::size_t last_line_feed = in.data_end - field_word;
+  const std::size_t last_line_feed = in.data_end - word_end_past_line_feed;
   const char* const bytes = in.bytes;
   std::size_t start = in.position;
-  separator_scan scan = scan_separators_from(in.non_digits, start);
   char* to = run.out.bytes + run.out.used;
   for (;;) {
-    const std::size_t first = next_separator(scan);
-    const std::size_t second = next_separator(scan);
-    const std::size_t cr = next_separator(scan);
-    const std::size_t lf = next_separator(scan);
-    if (lf >= last_line_feed) {
-      break;
-    }
-    const bool plain = bytes[first] == field_separator && bytes[second] == field_separator &&
-                       bytes[cr] == carriage_return && lf == cr + 1 && bytes[lf] == line_feed &&
-                       is_plain_field(bytes, start, first) &&
-                       is_plain_field(bytes, first + 1, second) &&
-                       is_plain_field(bytes, second + 1, cr);
-    if (!plain) {
+    std::uint64_t separators = non_digits_from(in.non_digits, start);
+    const std::size_t first = take_separator(separators, start);
+    const std::size_t second = take_separator(separators, start);
+    const std::size_t cr = take_separator(separators, start);
+    const std::size_t lf = cr + 1;
+    if (lf > last_line_feed || !is_plain_line(bytes, start, first, second, cr)) {
       break;
     }
     if (to > last_entry_start(run.out, entry_room)) {

@@ -52,11 +52,12 @@ inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 // The work space of one conversion: its input and output blocks and, one bit a byte, where the
 // input block's non-digit bytes are. It is large, so give it static or heap storage rather than
 // a small stack. A conversion keeps all its state here and in its own frame: conversions with
-// separate work spaces are independent of each other.
+// separate work spaces are independent of each other. The input block comes last, so that a read
+// past its end leaves the work space, where a sanitizer sees it.
 struct palette_buffers {
-  char input[palette_block_size];
-  char output[palette_block_size];
   std::uint64_t non_digits[class_mask_words(palette_block_size)];
+  char output[palette_block_size];
+  char input[palette_block_size];
 };
 
 // Reads palette lines from `input` and writes the initializer list to `output`:

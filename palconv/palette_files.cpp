@@ -74,7 +74,8 @@ int convert_palette_files(file_opener open, std::FILE* messages) {
     if (input != nullptr) {
       static_cast<void>(std::fclose(input));
     }
-    static_cast<void>(std::fprintf(messages, "palconv: %s: is the same file as %s; left unchanged\n",
+    static_cast<void>(std::fprintf(messages,
+                                   "palconv: %s: is the same file as %s; left unchanged\n",
                                    palette_output_file, palette_input_file));
     return EXIT_FAILURE;
   }

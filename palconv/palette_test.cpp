@@ -50,7 +50,9 @@ outcome run_conversion(memory_source source, memory_sink sink = {},
 }
 
 // What the reference converter makes of `input`.
-std::string reference_list(std::string_view input) { return reference::convert_palette(input).list; }
+std::string reference_list(std::string_view input) {
+  return reference::convert_palette(input).list;
+}
 
 // The output of a conversion cut off by a failure: the list without its "}" line.
 std::string without_closing_line(std::string list) {
@@ -132,7 +134,6 @@ const conversion_case conversion_cases[] = {
      "1 2 3\r\n",
      palette_list({" 0, 2, 3,"}), "a byte order mark spoils 1"},
 };
-
 
 TEST(ConvertPalette, Table) {
   for (const conversion_case& c : conversion_cases) {
@@ -351,9 +352,11 @@ TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
   }
 }
 
-// Plain lines cut to exactly `size` bytes, so the last line is cut short wherever that falls.
-std::string plain_lines_of_size(std::size_t size) {
-  std::string lines;
+// Plain lines after a first line of `shift` spaces, cut to exactly `size` bytes, so that the last
+// line is cut short wherever that falls.
+std::string plain_lines_of_size(std::size_t size, std::size_t shift) {
+  std::string lines(shift, ' ');
+  lines += "\r\n";
   for (int i = 0; lines.size() < size; ++i) {
     lines += std::to_string(i % 10000) + " " + std::to_string(i % 256) + " 7\r\n";
   }
@@ -362,25 +365,36 @@ std::string plain_lines_of_size(std::size_t size) {
 }
 
 // A work space that was never used before, all zero, on the heap: where a scan runs off the mask's
-// end or reads stale bits, the sanitizers or the list show it, as a used work space may hide it.
-// The sizes are at and around the ends of the mask's words and of the input block.
+// end, reads stale bits or reads past the input block, the sanitizers or the list show it, as a
+// used work space may hide it. The sizes are at and around the ends of the mask's words and of the
+// input block; right at a block's end, the lines are shifted through every place a plain line's
+// end can take there.
 TEST(ConvertPalette, InputSizesAroundWordAndBlockEnds) {
-  std::vector<std::size_t> sizes;
-  for (const std::size_t end :
-       {std::size_t{0}, std::size_t{8}, bits_per_word, 2 * bits_per_word, palette_block_size,
-        2 * palette_block_size}) {
+  struct sized_input {
+    std::size_t size;
+    std::size_t shift;
+  };
+  constexpr std::size_t longest_plain_line = 14;
+  std::vector<sized_input> inputs;
+  for (const std::size_t end : {std::size_t{0}, std::size_t{8}, bits_per_word, 2 * bits_per_word,
+                                palette_block_size, 2 * palette_block_size}) {
     for (std::size_t size = end < 12 ? 0 : end - 12; size <= end + 12; ++size) {
-      sizes.push_back(size);
+      inputs.push_back({size, 0});
+    }
+    for (std::size_t shift = 1; end >= palette_block_size && shift <= longest_plain_line; ++shift) {
+      inputs.push_back({end, shift});
+      inputs.push_back({end + 100, shift});
     }
   }
-  for (const std::size_t size : sizes) {
-    const std::string input = plain_lines_of_size(size);
+  for (const sized_input& sized : inputs) {
+    const std::string input = plain_lines_of_size(sized.size, sized.shift);
     const std::string expected = reference_list(input);
     for (const marker& m : both_markers) {
       for (const std::size_t chunk : {never, std::size_t{1000}}) {
         const auto fresh = std::make_unique<palette_buffers>();
         EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark, *fresh).output, expected)
-            << size << " bytes, " << m.name << ", reads of " << chunk;
+            << sized.size << " bytes, shifted by " << sized.shift << ", " << m.name << ", reads of "
+            << chunk;
       }
     }
   }
@@ -421,8 +435,7 @@ TEST(ConvertPalette, NothingIsWrittenAfterTheFailingWrite) {
   for (const std::size_t fail_at : {std::size_t{0}, palette_block_size + 5}) {
     memory_sink sink{{}, fail_at, true};
     memory_source source{input};
-    static_cast<void>(
-        convert_palette(shared_buffers(), source_of(source), sink_of(sink)));
+    static_cast<void>(convert_palette(shared_buffers(), source_of(source), sink_of(sink)));
     EXPECT_EQ(sink.writes, sink.first_failed_write) << fail_at;
   }
 }
