@@ -246,7 +246,7 @@ tool_result run_with_file_size_limit(const scratch_dir& dir, rlim_t size_limit) 
   limited.rlim_cur = size_limit;
   const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
   EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  const tool_result result = run_tool(dir, palconv);
+  tool_result result = run_tool(dir, palconv);
   setrlimit(RLIMIT_FSIZE, &saved);
   static_cast<void>(std::signal(SIGXFSZ, previous_handler));
   return result;
