@@ -74,7 +74,13 @@ time_fields split_clock_count(std::uint32_t count) {
 void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
                      std::int32_t* day, std::int32_t* month, std::int32_t* year,
                      std::int32_t* weekday) {
-  const time_fields t = split_clock_count(read_clock().count);
+  get_time_fields_read_by(read_clock, hour, minute, second, day, month, year, weekday);
+}
+
+void get_time_fields_read_by(clock_reading (*read)(), std::int32_t* hour, std::int32_t* minute,
+                             std::int32_t* second, std::int32_t* day, std::int32_t* month,
+                             std::int32_t* year, std::int32_t* weekday) {
+  const time_fields t = split_clock_count(read().count);
   store(hour, t.hour);
   store(minute, t.minute);
   store(second, t.second);

@@ -44,3 +44,8 @@ time_fields split_clock_count(std::uint32_t count);
 void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
                      std::int32_t* day, std::int32_t* month, std::int32_t* year,
                      std::int32_t* weekday);
+
+// get_time_fields with the clock read through `read`, so tests can give it a clock of their own.
+void get_time_fields_read_by(clock_reading (*read)(), std::int32_t* hour, std::int32_t* minute,
+                             std::int32_t* second, std::int32_t* day, std::int32_t* month,
+                             std::int32_t* year, std::int32_t* weekday);

@@ -9,6 +9,8 @@
 
 namespace {
 
+using namespace test_support;
+
 constexpr std::uint32_t day_seconds = 86400;
 
 TEST(FebruaryDays, FollowsTheGregorianRule) {
@@ -28,19 +30,30 @@ TEST(FebruaryDays, FollowsTheGregorianRule) {
   }
 }
 
-TEST(SplitClockCount, AgreesWithClosedFormCalendarOnEveryDay) {
+// A walk that goes wrong does so where a month or a year ends, and stays wrong from there on. So
+// the days are walked once with the closed-form calendar, and the walk under test is asked about
+// the two days on each side of every month's end in the count's range, and about every day of
+// 1972, 2000 and 2100, whose Februaries differ; each day at another time of day.
+TEST(SplitClockCount, AgreesWithClosedFormCalendarAroundEveryMonthEnd) {
   const std::uint32_t last_day = UINT32_MAX / day_seconds;
+  const auto checked = [](std::uint32_t days) {
+    const std::int64_t year = civil_from_days(days).year;
+    return civil_from_days(days + 2).day <= 2 || civil_from_days(days).day <= 2 || year == 1972 ||
+           year == 2000 || year == 2100;
+  };
+  int days_checked = 0;
   for (std::uint32_t days = 0; days <= last_day; ++days) {
-    // A different time of day on each day, so the time split is exercised along the way.
     const std::uint32_t seconds_into_day = (days * 7919u) % day_seconds;
     const std::uint64_t wide_count = std::uint64_t{days} * day_seconds + seconds_into_day;
-    if (wide_count > UINT32_MAX) {
-      break;
+    if (wide_count > UINT32_MAX || !checked(days)) {
+      continue;
     }
     const auto count = static_cast<std::uint32_t>(wide_count);
     const char* const mismatch = calendar_mismatch(count, split_clock_count(count));
     ASSERT_EQ(mismatch, nullptr) << mismatch << " of day " << days;
+    ++days_checked;
   }
+  EXPECT_GT(days_checked, 4 * 12 * 136) << "every month's end in the count's range";
 }
 
 TEST(SplitClockCount, EdgeCases) {
@@ -129,6 +142,34 @@ TEST(GetTimeFields, DescribesTheCurrentClock) {
     is_a_second_of_the_call |= key(t) == key(now) && t.weekday == now.weekday;
   }
   EXPECT_TRUE(is_a_second_of_the_call);
+}
+
+// A clock that moves on by a day, an hour, a minute and a second at every reading, from 31
+// December 1999, 22:58:58 on, so that every field of a second reading, and February's length,
+// differ from the first's.
+std::uint32_t moving_clock_count = 0;
+clock_reading moving_clock() {
+  const std::uint32_t count = moving_clock_count;
+  moving_clock_count += 86400 + 3600 + 60 + 1;
+  return {count, true};
+}
+
+TEST(GetTimeFields, TakesEveryFieldFromOneReading) {
+  constexpr std::uint32_t first_reading = 946681138;
+  moving_clock_count = first_reading;
+  time_fields fields{};
+  get_time_fields_read_by(moving_clock, &fields.hour, &fields.minute, &fields.second, &fields.day,
+                          &fields.month, &fields.year, &fields.weekday);
+  EXPECT_EQ(moving_clock_count, first_reading + 86400 + 3600 + 60 + 1) << "read once";
+  const time_fields expected = split_clock_count(first_reading);
+  EXPECT_EQ(fields.hour, expected.hour);
+  EXPECT_EQ(fields.minute, expected.minute);
+  EXPECT_EQ(fields.second, expected.second);
+  EXPECT_EQ(fields.day, expected.day);
+  EXPECT_EQ(fields.month, expected.month);
+  EXPECT_EQ(fields.year, expected.year);
+  EXPECT_EQ(fields.weekday, expected.weekday);
+  EXPECT_EQ(month_lengths[1], 28) << "February of 1999";
 }
 
 TEST(ReadClock, GivesTheCurrentTimeAsValid) {

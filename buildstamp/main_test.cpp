@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace test_support;
+
 namespace fs = std::filesystem;
 
 const std::string buildstamp = TOOL_PATH;
@@ -107,53 +109,37 @@ TEST(Buildstamp, RejectsABadEpochShowingItSafelyWithoutTouchingBuildC) {
   }
 }
 
-TEST(Buildstamp, AnswersHelpAndVersionTouchingNoFile) {
-  struct {
+// The option handling is tested on its own; here the built tool answers, touching no file even
+// with a bad SOURCE_DATE_EPOCH, and a run with other arguments stamps as usual.
+TEST(Buildstamp, AnswersItsOptionsAndIgnoresOtherArguments) {
+  const std::string unchanged = "previous contents\n";
+  const struct {
     std::vector<std::string> arguments;
-    const char* starts;
-  } const cases[] = {
-      {{"--help"}, "usage: buildstamp [--help | --version]\n"},
-      {{"-h"}, "usage: buildstamp [--help | --version]\n"},
-      {{"--help", "x.c"}, "usage: buildstamp [--help | --version]\n"},
-      {{"--version"}, "buildstamp " VORN_VERSION "\n"},
+    const char* epoch;
+    std::string out;
+    std::string build_c;
+  } cases[] = {
+      {{"--help"}, "bad", "usage: buildstamp [--help | --version]\n", unchanged},
+      {{"--version"}, "bad", "buildstamp " VORN_VERSION "\n", unchanged},
+      {{"x.c", "--help"}, "0", "", stamp_file("1 January 1970", "00:00:00")},
   };
   for (const auto& c : cases) {
-    for (const bool with_build_c : {false, true}) {
-      const scratch_dir dir;
-      if (with_build_c) {
-        write_file(dir.file("build.c"), "previous contents\n");
-      }
-      const tool_result result =
-          run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "bad"}}, c.arguments);
-      EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
-      EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.starts), 0), 0u) << result.out;
-      EXPECT_EQ(result.err, "") << c.arguments[0];
-      if (with_build_c) {
-        EXPECT_EQ(read_file(dir.file("build.c")), "previous contents\n") << c.arguments[0];
-      } else {
-        EXPECT_TRUE(fs::is_empty(dir.work())) << c.arguments[0];
-      }
-    }
+    const scratch_dir dir;
+    write_file(dir.file("build.c"), unchanged);
+    const tool_result result =
+        run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", c.epoch}}, c.arguments);
+    EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+    EXPECT_EQ(result.out.substr(0, with_platform_line_ends(c.out).size()),
+              with_platform_line_ends(c.out))
+        << c.arguments[0];
+    EXPECT_EQ(result.err, "") << c.arguments[0];
+    EXPECT_EQ(read_file(dir.file("build.c")), c.build_c) << c.arguments[0];
+    EXPECT_FALSE(fs::exists(dir.file("x.c")));
   }
   const scratch_dir dir;
   const tool_result help = run_tool(dir, buildstamp, {}, {"--help"});
   EXPECT_NE(help.out.find("man buildstamp"), std::string::npos) << "points to the manual";
   EXPECT_NE(help.out.find("SOURCE_DATE_EPOCH"), std::string::npos);
-}
-
-TEST(Buildstamp, IgnoresEveryOtherArgument) {
-  const std::vector<std::string> ignored[] = {
-      {"x.c"}, {"--helpx"}, {"-H"}, {"--Version"}, {"-v"}, {"x.c", "--help"}, {""}, {"--", "-h"},
-  };
-  for (const auto& arguments : ignored) {
-    const scratch_dir dir;
-    const tool_result result = run_tool(dir, buildstamp, {{"SOURCE_DATE_EPOCH", "0"}}, arguments);
-    EXPECT_EQ(result.exit_status, 0) << arguments[0];
-    EXPECT_EQ(result.out + result.err, "") << arguments[0];
-    EXPECT_EQ(read_file(dir.file("build.c")), stamp_file("1 January 1970", "00:00:00"))
-        << arguments[0];
-    EXPECT_FALSE(fs::exists(dir.file("x.c")));
-  }
 }
 
 TEST(Buildstamp, ReplacesALongerBuildCAsAWhole) {

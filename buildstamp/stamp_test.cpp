@@ -11,6 +11,8 @@
 
 namespace {
 
+using namespace test_support;
+
 TEST(FormatBuildStamp, FormatsDateAndTimeLines) {
   struct {
     time_fields fields;  // hour, minute, second, day, month, year, weekday

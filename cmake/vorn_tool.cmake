@@ -1,9 +1,9 @@
-# vorn_add_tool(NAME MODULES source... [SUPPORT source...] TESTS source... FUZZERS target...)
+# vorn_add_tool(NAME MODULES source... TESTS source... [TEST_LIBRARIES library...])
 # One tool in its own directory: its modules as the library NAME_core, the program from main.cpp,
-# the test support shared by tests and fuzzers as NAME_support (no GoogleTest), the test program
-# NAME_tests (which runs the built tool found at TOOL_PATH) and one fuzz target per TARGET.cpp.
+# and the test program NAME_tests, which links TEST_LIBRARIES and runs the built tool found at
+# TOOL_PATH.
 function(vorn_add_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;SUPPORT;TESTS;FUZZERS")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;TESTS;TEST_LIBRARIES")
 
   add_library(${name}_core STATIC ${arg_MODULES})
   target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
@@ -19,16 +19,9 @@ function(vorn_add_tool name)
     target_link_options(${name} PRIVATE LINKER:--as-needed)
   endif()
 
-  set(support "")
-  if(arg_SUPPORT AND (VORN_BUILD_TESTS OR VORN_BUILD_FUZZERS))
-    set(support ${name}_support)
-    add_library(${support} STATIC ${arg_SUPPORT})
-    target_link_libraries(${support} PUBLIC ${name}_core vorn_test_support PRIVATE vorn_warnings)
-  endif()
-
   if(VORN_BUILD_TESTS)
     add_executable(${name}_tests ${arg_TESTS})
-    target_link_libraries(${name}_tests PRIVATE ${name}_core ${support} tool_testing
+    target_link_libraries(${name}_tests PRIVATE ${name}_core ${arg_TEST_LIBRARIES} vorn_tool_run
                                                 GTest::gtest_main vorn_warnings)
     target_compile_definitions(${name}_tests PRIVATE
                                TOOL_PATH="${test_path_prefix}$<TARGET_FILE:${name}>"
@@ -36,13 +29,5 @@ function(vorn_add_tool name)
     add_dependencies(${name}_tests ${name})
     # Listed when the tests run, not while building: a Windows build would start Wine to compile.
     gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
-  endif()
-
-  if(VORN_BUILD_FUZZERS)
-    foreach(target IN LISTS arg_FUZZERS)
-      add_executable(${target} ${target}.cpp)
-      target_link_libraries(${target} PRIVATE ${name}_core ${support} vorn_test_support vorn_warnings)
-      target_link_options(${target} PRIVATE -fsanitize=fuzzer,address,undefined)
-    endforeach()
   endif()
 endfunction()

@@ -19,6 +19,8 @@
 
 namespace {
 
+using namespace test_support;
+
 namespace fs = std::filesystem;
 
 const std::string palconv = TOOL_PATH;
@@ -42,53 +44,37 @@ TEST(Palconv, ConvertsThePalette) {
   EXPECT_EQ(read_file(dir.file("o.pal")), sample_palette);
 }
 
-TEST(Palconv, AnswersHelpAndVersionTouchingNoFile) {
-  struct {
+// The option handling is tested on its own; here the built tool answers, touching no file, and a
+// run with other arguments converts as usual.
+TEST(Palconv, AnswersItsOptionsAndIgnoresOtherArguments) {
+  const std::string unchanged = "previous contents\n";
+  const struct {
     std::vector<std::string> arguments;
-    const char* starts;
-  } const cases[] = {
-      {{"--help"}, "usage: palconv [--help | --version]\n"},
-      {{"-h"}, "usage: palconv [--help | --version]\n"},
-      {{"-h", "o.pal"}, "usage: palconv [--help | --version]\n"},
-      {{"--version"}, "palconv " VORN_VERSION "\n"},
+    std::string out;
+    std::string list;
+  } cases[] = {
+      {{"--help"}, "usage: palconv [--help | --version]\n", unchanged},
+      {{"--version"}, "palconv " VORN_VERSION "\n", unchanged},
+      {{"other.pal", "other.c", "--help"}, "", sample_list},
   };
   for (const auto& c : cases) {
-    for (const bool with_files : {false, true}) {
-      const scratch_dir dir;
-      if (with_files) {
-        write_file(dir.file("o.pal"), sample_palette);
-        write_file(dir.file("o.c"), "previous contents\n");
-      }
-      const tool_result result = run_tool(dir, palconv, {}, c.arguments);
-      EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
-      EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.starts), 0), 0u) << result.out;
-      EXPECT_EQ(result.err, "") << c.arguments[0];
-      if (with_files) {
-        EXPECT_EQ(read_file(dir.file("o.c")), "previous contents\n") << c.arguments[0];
-      } else {
-        EXPECT_TRUE(fs::is_empty(dir.work())) << "no o.c made: " << c.arguments[0];
-      }
-    }
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), sample_palette);
+    write_file(dir.file("o.c"), unchanged);
+    write_file(dir.file("other.pal"), "9 9 9\r\n");
+    const tool_result result = run_tool(dir, palconv, {}, c.arguments);
+    EXPECT_EQ(result.exit_status, 0) << c.arguments[0];
+    EXPECT_EQ(result.out.substr(0, with_platform_line_ends(c.out).size()),
+              with_platform_line_ends(c.out))
+        << c.arguments[0];
+    EXPECT_EQ(result.err, "") << c.arguments[0];
+    EXPECT_EQ(read_file(dir.file("o.c")), c.list) << c.arguments[0];
+    EXPECT_FALSE(fs::exists(dir.file("other.c")));
   }
   const scratch_dir dir;
   EXPECT_NE(run_tool(dir, palconv, {}, {"--help"}).out.find("man palconv"), std::string::npos)
       << "points to the manual";
-}
-
-TEST(Palconv, IgnoresEveryOtherArgument) {
-  const std::vector<std::string> ignored[] = {
-      {"other.pal", "other.c", "--help"}, {"--helpx"}, {"-H"}, {"--Version"}, {"-v"}, {""},
-  };
-  for (const auto& arguments : ignored) {
-    const scratch_dir dir;
-    write_file(dir.file("o.pal"), sample_palette);
-    write_file(dir.file("other.pal"), "9 9 9\r\n");
-    const tool_result result = run_tool(dir, palconv, {}, arguments);
-    EXPECT_EQ(result.exit_status, 0) << arguments[0];
-    EXPECT_EQ(result.out + result.err, "") << arguments[0];
-    EXPECT_EQ(read_file(dir.file("o.c")), sample_list) << arguments[0];
-    EXPECT_FALSE(fs::exists(dir.file("other.c")));
-  }
+  EXPECT_TRUE(fs::is_empty(dir.work())) << "no o.c made";
 }
 
 // o.c as another name of o.pal: creating o.c would empty the palette before it is read.

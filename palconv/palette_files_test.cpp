@@ -16,6 +16,8 @@
 
 namespace {
 
+using namespace test_support;
+
 namespace fs = std::filesystem;
 
 const std::string palette = "1 2 3\r\n";

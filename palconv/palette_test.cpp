@@ -17,6 +17,8 @@
 
 namespace {
 
+using namespace test_support;
+
 using namespace std::string_literals;
 
 struct outcome {
@@ -420,24 +422,18 @@ TEST(ConvertPalette, WriteFailureKeepsWhatWasWrittenAndWritesNoMore) {
          {std::size_t{0}, std::size_t{1}, std::size_t{5}, std::size_t{65536},
           palette_block_size - 1, palette_block_size, palette_block_size + 5,
           2 * palette_block_size, full.size() - 3, full.size() - 1}) {
-      const outcome result = run_conversion({input}, {{}, fail_at, fail_once});
-      EXPECT_EQ(result.result.status.side, failed_side::output) << fail_at;
-      EXPECT_EQ(result.result.status.error, ENOSPC) << fail_at;
-      EXPECT_EQ(result.output, full.substr(0, fail_at)) << fail_at << ", once: " << fail_once;
+      memory_sink sink{{}, fail_at, fail_once};
+      memory_source source{input};
+      const conversion_result result =
+          convert_palette(shared_buffers(), source_of(source), sink_of(sink));
+      EXPECT_EQ(result.status.side, failed_side::output) << fail_at;
+      EXPECT_EQ(result.status.error, ENOSPC) << fail_at;
+      EXPECT_EQ(sink.bytes, full.substr(0, fail_at)) << fail_at << ", once: " << fail_once;
+      EXPECT_EQ(sink.writes, sink.first_failed_write) << fail_at << ", once: " << fail_once;
     }
   }
   EXPECT_EQ(run_conversion({input}, {{}, full.size()}).output, full)
       << "a sink with just enough room";
-}
-
-TEST(ConvertPalette, NothingIsWrittenAfterTheFailingWrite) {
-  const std::string input = many_palette_lines(30000);
-  for (const std::size_t fail_at : {std::size_t{0}, palette_block_size + 5}) {
-    memory_sink sink{{}, fail_at, true};
-    memory_source source{input};
-    static_cast<void>(convert_palette(shared_buffers(), source_of(source), sink_of(sink)));
-    EXPECT_EQ(sink.writes, sink.first_failed_write) << fail_at;
-  }
 }
 
 // The entries of the lines complete before a read failure at `fail_at`, without the "}" line. A

@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+namespace test_support {
+
 namespace {
 
 void fill_past(char* buffer, std::size_t count, std::size_t capacity) {
@@ -53,3 +55,5 @@ int write_memory(void* context, const char* bytes, std::size_t size) {
   }
   return ENOSPC;
 }
+
+}  // namespace test_support

@@ -3,6 +3,8 @@
 
 #include <string>
 
+namespace test_support {
+
 // `count` lines of three values each: decimal, negative and hex.
 inline std::string many_palette_lines(int count) {
   std::string input;
@@ -22,3 +24,5 @@ inline std::string plain_palette_lines(int count) {
   }
   return input;
 }
+
+}  // namespace test_support

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace test_support {
+
 // A fresh, empty directory under the system's temporary directory, removed with everything in it
 // when the object goes. `work()` is where a tool runs; captured output is kept beside it.
 class scratch_dir {
@@ -62,3 +64,5 @@ void write_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Sets (value non-null) or unsets an environment variable of this process.
 void set_env(const char* name, const char* value);
+
+}  // namespace test_support

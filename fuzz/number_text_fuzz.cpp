@@ -11,6 +11,8 @@
 #include "palette.h"
 #include "reference_palette.h"
 
+using namespace test_support;
+
 namespace {
 
 std::string hex_spelling(std::uint32_t pattern) {

@@ -3,8 +3,12 @@
 
 #include <cstdlib>
 
+namespace test_support {
+
 inline void check(bool condition) {
   if (!condition) {
     std::abort();
   }
 }
+
+}  // namespace test_support

@@ -8,6 +8,8 @@
 #include "clock.h"
 #include "fuzz_check.h"
 
+using namespace test_support;
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   std::uint32_t count = 0;
   std::memcpy(&count, data, size < sizeof count ? size : sizeof count);

@@ -5,6 +5,8 @@
 
 #include "clock.h"
 
+namespace test_support {
+
 struct civil_date {
   std::int64_t year;
   unsigned month;  // 1 to 12
@@ -61,3 +63,5 @@ inline const char* calendar_mismatch(std::uint32_t count, const time_fields& t) 
   }
   return nullptr;
 }
+
+}  // namespace test_support

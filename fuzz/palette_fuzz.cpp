@@ -10,6 +10,8 @@
 #include "palette_marking.h"
 #include "reference_palette.h"
 
+using namespace test_support;
+
 namespace {
 
 // Converts all of `input`, handed out at most `most_per_read` bytes a read, and checks it against

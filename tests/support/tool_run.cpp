@@ -17,6 +17,8 @@
 #include <unistd.h>
 #endif
 
+namespace test_support {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -226,3 +228,5 @@ void set_env(const char* name, const char* value) {
   }
 #endif
 }
+
+}  // namespace test_support

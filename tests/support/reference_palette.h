@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace reference {
+namespace test_support::reference {
 
 inline bool all_of(std::string_view text, bool (*is_digit)(char)) {
   for (const char c : text) {
@@ -112,4 +112,4 @@ inline palette_result convert_palette(std::string_view input) {
   return {list, data.substr(0, 3) == "\xEF\xBB\xBF", has_lf && !has_cr};
 }
 
-}  // namespace reference
+}  // namespace test_support::reference

@@ -8,6 +8,8 @@
 
 #include "palette.h"
 
+namespace test_support {
+
 inline constexpr std::size_t never = std::numeric_limits<std::size_t>::max();
 inline constexpr std::size_t read_filler_size = 64;
 
@@ -42,3 +44,5 @@ int write_memory(void* context, const char* bytes, std::size_t size);
 
 inline byte_source source_of(memory_source& source) { return {read_memory, &source}; }
 inline byte_sink sink_of(memory_sink& sink) { return {write_memory, &sink}; }
+
+}  // namespace test_support
