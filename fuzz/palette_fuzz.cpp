@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "memory_io.h"
+#include "named_markers.h"
 #include "palette_marking.h"
 #include "reference_palette.h"
 
@@ -34,8 +35,8 @@ void check_conversion(std::string_view input, std::size_t most_per_read, non_dig
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const reference::palette_result expected = reference::convert_palette(input);
-  for (const non_digit_marker mark : {mark_non_digits, mark_non_digits_bytewise}) {
-    check_conversion(input, SIZE_MAX, mark, expected);
+  for (const named_marker& marker : both_markers) {
+    check_conversion(input, SIZE_MAX, marker.mark, expected);
   }
   // One byte a read takes the general path for every line.
   check_conversion(input, 1, mark_non_digits, expected);

@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "named_markers.h"
+
 namespace {
+
+using namespace test_support;
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -21,20 +25,12 @@ std::string all_bytes_in_turn(std::size_t size) {
   return bytes;
 }
 
-struct marker {
-  non_digit_marker mark;
-  const char* name;
-};
-
-constexpr marker both_markers[] = {{mark_non_digits, "fastest marker"},
-                                   {mark_non_digits_bytewise, "bytewise marker"}};
-
 // Each marker sets the bit of every non-digit and of nothing else, and every bit past the bytes up
 // to the end of the spare word, whatever the mask held before.
 TEST(MarkNonDigits, MarksExactlyTheNonDigitsAndEverythingPastThem) {
   for (const std::size_t size : {0, 1, 9, 63, 64, 65, 127, 128, 129, 1000, 4096}) {
     const std::string bytes = all_bytes_in_turn(size);
-    for (const marker& m : both_markers) {
+    for (const named_marker& m : both_markers) {
       for (const std::uint64_t stale : {std::uint64_t{0}, ~std::uint64_t{0}}) {
         std::vector<std::uint64_t> mask(class_mask_words(size), stale);
         m.mark(bytes.data(), size, mask.data());
@@ -50,7 +46,7 @@ TEST(MarkNonDigits, MarksExactlyTheNonDigitsAndEverythingPastThem) {
 
 TEST(MarkNonDigits, TheNeighboursOfTheDigitsAreNonDigits) {
   const std::string bytes = "/0123456789:/9:0";
-  for (const marker& m : both_markers) {
+  for (const named_marker& m : both_markers) {
     std::vector<std::uint64_t> mask(class_mask_words(bytes.size()));
     m.mark(bytes.data(), bytes.size(), mask.data());
     EXPECT_EQ(mask[0] & 0xffff, 0b0101'1000'0000'0001u) << m.name;

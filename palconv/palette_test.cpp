@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "memory_io.h"
+#include "named_markers.h"
 #include "palette_marking.h"
 #include "palette_samples.h"
 #include "reference_palette.h"
@@ -33,15 +34,6 @@ palette_buffers& shared_buffers() {
   static palette_buffers buffers;
   return buffers;
 }
-
-struct marker {
-  non_digit_marker mark;
-  const char* name;
-};
-
-// The tables run every non-digit marker of the build, which must give the same lists.
-constexpr marker both_markers[] = {{mark_non_digits, "fastest marker"},
-                                   {mark_non_digits_bytewise, "bytewise marker"}};
 
 outcome run_conversion(memory_source source, memory_sink sink = {},
                        non_digit_marker mark = mark_non_digits,
@@ -140,7 +132,7 @@ const conversion_case conversion_cases[] = {
 TEST(ConvertPalette, Table) {
   for (const conversion_case& c : conversion_cases) {
     EXPECT_EQ(reference_list(c.input), c.expected) << c.why << ": the reference converter";
-    for (const marker& m : both_markers) {
+    for (const named_marker& m : both_markers) {
       const outcome result = run_conversion({c.input}, {}, m.mark);
       EXPECT_EQ(result.result.status.side, failed_side::none) << c.why << ", " << m.name;
       EXPECT_EQ(result.output, c.expected) << c.why << ", " << m.name;
@@ -149,7 +141,7 @@ TEST(ConvertPalette, Table) {
 }
 
 TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
-  for (const marker& m : both_markers) {
+  for (const named_marker& m : both_markers) {
     for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
       for (const conversion_case& c : conversion_cases) {
         EXPECT_EQ(run_conversion({c.input, chunk}, {}, m.mark).output, c.expected)
@@ -167,7 +159,7 @@ const std::string mixed_lines =
 
 TEST(ConvertPalette, EveryReadSizeOverMixedLines) {
   const std::string expected = reference_list(mixed_lines);
-  for (const marker& m : both_markers) {
+  for (const named_marker& m : both_markers) {
     for (std::size_t chunk = 1; chunk <= mixed_lines.size() + 8; ++chunk) {
       EXPECT_EQ(run_conversion({mixed_lines, chunk}, {}, m.mark).output, expected)
           << "reads of " << chunk << " bytes, " << m.name;
@@ -220,7 +212,7 @@ void expect_entry_everywhere(const std::string& line, const std::string& entry) 
   for (const line_setting& setting : line_settings) {
     const std::string expected = without_closing_line(reference_list(setting.before)) + entry +
                                  reference_list(setting.after).substr(opening_line_size);
-    for (const marker& m : both_markers) {
+    for (const named_marker& m : both_markers) {
       for (const std::size_t chunk : {never, std::size_t{1}}) {
         EXPECT_EQ(run_conversion({placed(setting, line), chunk}, {}, m.mark).output, expected)
             << '"' << line << "\" " << setting.name << ", " << m.name << ", reads of " << chunk;
@@ -278,7 +270,7 @@ TEST(ConvertPalette, LinesThatLeaveTheFastPathLate) {
 // ways, with either marker: first with filler after it, then as the last line of the input.
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
-  for (const marker& m : both_markers) {
+  for (const named_marker& m : both_markers) {
     for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
                                                                       "1 2 3",
                                                                       "9999 9999 9999",
@@ -346,7 +338,7 @@ TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
   }
   const std::string expected = reference_list(input);
   ASSERT_GT(expected.size(), 4 * palette_block_size);
-  for (const marker& m : both_markers) {
+  for (const named_marker& m : both_markers) {
     for (const std::size_t chunk : {never, std::size_t{4099}}) {
       EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark).output, expected)
           << m.name << ", reads of " << chunk;
@@ -391,7 +383,7 @@ TEST(ConvertPalette, InputSizesAroundWordAndBlockEnds) {
   for (const sized_input& sized : inputs) {
     const std::string input = plain_lines_of_size(sized.size, sized.shift);
     const std::string expected = reference_list(input);
-    for (const marker& m : both_markers) {
+    for (const named_marker& m : both_markers) {
       for (const std::size_t chunk : {never, std::size_t{1000}}) {
         const auto fresh = std::make_unique<palette_buffers>();
         EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark, *fresh).output, expected)
@@ -553,7 +545,7 @@ TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
     for (const line_setting& setting : line_settings) {
       const std::string input = placed(setting, c.input);
       const reference::palette_result expected = reference::convert_palette(input);
-      for (const marker& m : both_markers) {
+      for (const named_marker& m : both_markers) {
         const outcome result = run_conversion({input}, {}, m.mark);
         EXPECT_EQ(result.output, expected.list) << c.why << ", " << setting.name << ", " << m.name;
         EXPECT_EQ(result.result.warnings.byte_order_mark, expected.byte_order_mark)
