@@ -16,6 +16,7 @@ struct answer {
 answer answer_for(std::vector<std::string> arguments) {
   arguments.insert(arguments.begin(), "tool");
   std::vector<char*> argv;
+  argv.reserve(arguments.size() + 1);
   for (std::string& argument : arguments) {
     argv.push_back(argument.data());
   }
