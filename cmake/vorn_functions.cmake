@@ -1,12 +1,18 @@
-# vorn_add_build_stamp(<target>) and vorn_add_palette(<target> <name> <palette file>): the vorn
-# tools wired into a host target. The same file serves the installed package and a host that adds
-# this project with add_subdirectory; both give the tools as vorn::buildstamp and vorn::palconv.
+# vorn_add_build_stamp() and vorn_add_palette(): the vorn tools wired into a host target. The same
+# file serves the installed package and a host that adds this project with add_subdirectory; both
+# give the tools as vorn::buildstamp and vorn::palconv, and set the global property
+# VORN_BUILD_STAMP_HEADER to the file <vorn/build_stamp.h> before including this one.
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output.
 
 include_guard(GLOBAL)
 
+# The script that runs palconv for vorn_add_palette, beside this file.
+set_property(GLOBAL PROPERTY _VORN_PALETTE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/vorn_palette.cmake")
+
+# The checks that every call makes of its target: one built here, of a type that compiles
+# sources, defined in the directory of the call (where the generated files are made).
 function(_vorn_require_target function target)
   if(NOT TARGET "${target}")
     message(FATAL_ERROR "${function}: no target named \"${target}\" (create it before this call)")
@@ -17,15 +23,15 @@ function(_vorn_require_target function target)
     message(FATAL_ERROR "${function}: \"${target}\" is an alias or imported target; "
                         "name the target that is built here")
   endif()
-endfunction()
-
-# In this tree a tool must be built before the target's generated files; an imported one is simply
-# there.
-function(_vorn_build_tool_first target tool)
-  get_target_property(imported ${tool} IMPORTED)
-  if(NOT imported)
-    get_target_property(built ${tool} ALIASED_TARGET)
-    add_dependencies("${target}" ${built})
+  get_target_property(type "${target}" TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
+    message(FATAL_ERROR "${function}: \"${target}\" is a ${type} target; it works for "
+                        "executables and static, shared, module and object libraries")
+  endif()
+  get_target_property(target_dir "${target}" SOURCE_DIR)
+  if(NOT target_dir STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+    message(FATAL_ERROR "${function}: call it in the directory that creates target "
+                        "\"${target}\", ${target_dir}, not in ${CMAKE_CURRENT_SOURCE_DIR}")
   endif()
 endfunction()
 
@@ -33,17 +39,60 @@ function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
 
-# vorn_add_build_stamp(<target>)
-# Compiles a build.c with VORN_BUILD_DATE and VORN_BUILD_TIME into <target> and puts
-# <vorn/build_stamp.h> on its include path. build.c is made again when a source of the target
-# (palettes included), a library of this project that it links, or buildstamp changes.
-# SOURCE_DATE_EPOCH is read from the environment when CMake configures: set or change it, then
-# configure again, and the next build stamps the new value.
-function(vorn_add_build_stamp target)
-  _vorn_require_target(vorn_add_build_stamp "${target}")
-  if(ARGN)
-    message(FATAL_ERROR "vorn_add_build_stamp: takes one target, not \"${ARGN}\"")
+# SOURCE_DATE_EPOCH by buildstamp's own rule, checked now rather than at the first build: decimal
+# digits (leading zeros allowed) from 0 to 4294967295; empty means unset.
+function(_vorn_check_epoch epoch)
+  string(REGEX REPLACE "^0+(.)" "\\1" significant "${epoch}")
+  string(LENGTH "${significant}" digits)
+  if(NOT epoch MATCHES "^[0-9]+$" OR digits GREATER 10
+     OR (digits EQUAL 10 AND significant STRGREATER "4294967295"))
+    message(FATAL_ERROR "vorn_add_build_stamp: SOURCE_DATE_EPOCH \"${epoch}\" must be decimal "
+                        "digits with a value from 0 to 4294967295")
   endif()
+endfunction()
+
+#[=======================================================================[.rst:
+vorn_add_build_stamp
+--------------------
+
+::
+
+  vorn_add_build_stamp(<target>)
+
+Compiles the date and time of the build into ``<target>``, as ``char VORN_BUILD_DATE[]`` and
+``char VORN_BUILD_TIME[]``, declared by ``#include <vorn/build_stamp.h>``.
+
+``<target>``
+  An executable or a static, shared, module or object library, created in the directory of the
+  call.
+
+The target gets ``build.c`` from buildstamp, compiled through a unit that includes the header
+first, so a host's ``-Wmissing-variable-declarations`` or ``-Wmissing-declarations`` holds; and
+a copy of the header in its generated directory on its include path, not the install prefix's
+include directory, so a cross build never reads the build machine's headers.
+
+What renews ``build.c``: a change to any source of the target (its palettes included), to a
+library built in this project that it links, directly or through other libraries, wherever in
+the project that library is defined, or to buildstamp; and a new configure with another
+``SOURCE_DATE_EPOCH``.
+
+``SOURCE_DATE_EPOCH`` is read from the environment when CMake configures, and checked then by
+buildstamp's rule: decimal digits from 0 to 4294967295, empty meaning unset. The build stamps
+exactly the value configured.
+
+Limits: one stamp a target; the target must exist before the call.
+
+Example::
+
+  add_executable(game main.c)
+  vorn_add_build_stamp(game)
+#]=======================================================================]
+function(vorn_add_build_stamp)
+  if(NOT ARGC EQUAL 1)
+    message(FATAL_ERROR "vorn_add_build_stamp: takes one target: vorn_add_build_stamp(<target>)")
+  endif()
+  set(target "${ARGV0}")
+  _vorn_require_target(vorn_add_build_stamp "${target}")
   get_target_property(stamped "${target}" VORN_BUILD_STAMP)
   if(stamped)
     message(FATAL_ERROR "vorn_add_build_stamp: target \"${target}\" already has a build stamp")
@@ -53,55 +102,65 @@ function(vorn_add_build_stamp target)
     message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source; enable C in the project "
                         "(for example project(... LANGUAGES C CXX))")
   endif()
+  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  if(NOT epoch STREQUAL "")
+    _vorn_check_epoch("${epoch}")
+  endif()
 
   _vorn_generated_dir("${target}" dir)
   set(stamp "${dir}/build.c")
-  file(MAKE_DIRECTORY "${dir}")
+  set(unit "${dir}/vorn_build_stamp.c")
+  get_property(header GLOBAL PROPERTY VORN_BUILD_STAMP_HEADER)
+  file(MAKE_DIRECTORY "${dir}/include/vorn")
+  file(COPY_FILE "${header}" "${dir}/include/vorn/build_stamp.h" ONLY_IF_DIFFERENT)
+  file(CONFIGURE OUTPUT "${unit}" CONTENT "\
+/* Generated for vorn_add_build_stamp: the declarations, then the stamp. */
+#include <vorn/build_stamp.h>
+#include \"build.c\"
+")
 
   # The epoch in force at configure time, baked into the command so that the build stamps exactly
-  # what was configured; the record file renews the stamp when a new configure changes it.
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  # what was configured; the record file, rewritten only when it changes, renews the stamp when a
+  # new configure changes it.
   if(epoch STREQUAL "")
     set(environment --unset=SOURCE_DATE_EPOCH)
   else()
     set(environment "SOURCE_DATE_EPOCH=${epoch}")
   endif()
   set(record "${dir}/source_date_epoch.txt")
-  set(recorded "")
-  if(EXISTS "${record}")
-    file(READ "${record}" recorded)
-  endif()
-  if(NOT recorded STREQUAL "${epoch}" OR NOT EXISTS "${record}")
-    file(WRITE "${record}" "${epoch}")
-  endif()
+  file(CONFIGURE OUTPUT "${record}" CONTENT "${epoch}")
 
-  # Every source of the target but the stamp itself (and the .rule files CMake lists for the
-  # outputs of custom commands).
-  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,(/vorn-generated/${target}/build\\.c|\\.rule)$>")
+  # Every source of the target but the stamp and its unit (and the .rule files CMake lists for the
+  # outputs of custom commands); then the libraries, which are known only at the end (see below).
+  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/(build|vorn_build_stamp)\\.c$|\\.rule$>")
+  set(libraries "$<TARGET_PROPERTY:${target},VORN_STAMP_LIBRARIES>")
   add_custom_command(
     OUTPUT "${stamp}"
     COMMAND ${CMAKE_COMMAND} -E env ${environment} $<TARGET_FILE:vorn::buildstamp>
     WORKING_DIRECTORY "${dir}"
-    DEPENDS "${sources}" $<TARGET_FILE:vorn::buildstamp> "${record}"
+    DEPENDS "${sources}" "${libraries}" vorn::buildstamp "${record}"
     COMMENT "Stamping build.c for ${target}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
-  _vorn_build_tool_first("${target}" vorn::buildstamp)
 
-  target_sources("${target}" PRIVATE "${stamp}")
-  set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
-  target_include_directories("${target}" PRIVATE
-                             $<TARGET_PROPERTY:vorn::headers,INTERFACE_INCLUDE_DIRECTORIES>)
+  target_sources("${target}" PRIVATE "${unit}" "${stamp}")
+  set_source_files_properties("${unit}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
+  set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}"
+                              PROPERTIES HEADER_FILE_ONLY ON)
+  target_include_directories("${target}" PRIVATE "${dir}/include")
   set_target_properties("${target}" PROPERTIES VORN_BUILD_STAMP ON)
-  # The libraries are known only once the directory is done: target_link_libraries may follow.
-  # EVAL puts the names into the deferred call now; it would read variables only when it runs.
+  # The libraries are all defined only once the top directory is done, wherever the host adds
+  # them. EVAL puts the name into the deferred call now; it would read variables only when it runs.
   cmake_language(EVAL CODE "
-    cmake_language(DEFER CALL _vorn_stamp_follows_libraries [[${target}]] [[${stamp}]])")
+    cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
+                   CALL _vorn_stamp_follows_libraries [[${target}]])")
 endfunction()
 
-# The library files of this project that `target` links, directly or through other libraries.
-function(_vorn_project_library_files target out_var)
-  set(files "")
+# What of this project's libraries `target` links, directly or through other libraries, a change
+# to which must renew its stamp: a built library by its name, which a custom command's DEPENDS
+# takes as its file; an object library by its sources.
+function(_vorn_stamp_follows_libraries target)
+  set(depends "")
   set(seen "")
   set(pending "${target}")
   while(pending)
@@ -117,39 +176,75 @@ function(_vorn_project_library_files target out_var)
         endif()
         list(APPEND seen "${item}")
         get_target_property(imported "${item}" IMPORTED)
-        get_target_property(type "${item}" TYPE)
         if(imported)
           continue()
         endif()
+        get_target_property(aliased "${item}" ALIASED_TARGET)
+        if(aliased)
+          set(item "${aliased}")
+        endif()
+        get_target_property(type "${item}" TYPE)
         if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
-          list(APPEND files "$<TARGET_FILE:${item}>")
+          list(APPEND depends "${item}")
         elseif(type STREQUAL "OBJECT_LIBRARY")
-          list(APPEND files "$<TARGET_OBJECTS:${item}>")
+          get_target_property(sources "${item}" SOURCES)
+          get_target_property(source_dir "${item}" SOURCE_DIR)
+          foreach(source IN LISTS sources)
+            if(NOT source MATCHES "\\$<")
+              get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+              list(APPEND depends "${source}")
+            endif()
+          endforeach()
         endif()
         list(APPEND pending "${item}")
       endforeach()
     endforeach()
   endwhile()
-  set(${out_var} "${files}" PARENT_SCOPE)
+  set_target_properties("${target}" PROPERTIES VORN_STAMP_LIBRARIES "${depends}")
 endfunction()
 
-function(_vorn_stamp_follows_libraries target stamp)
-  _vorn_project_library_files("${target}" files)
-  if(files)
-    add_custom_command(OUTPUT "${stamp}" APPEND DEPENDS ${files})
+#[=======================================================================[.rst:
+vorn_add_palette
+----------------
+
+::
+
+  vorn_add_palette(<target> <name> <palette file>)
+
+Converts a palette with palconv into a C initializer list that the target's sources include as
+``#include "<name>/o.c"``.
+
+``<target>``
+  An executable or a static, shared, module or object library, created in the directory of the
+  call.
+
+``<name>``
+  The palette's name within the target: letters, digits, ``_``, ``.`` and ``-``, not starting
+  with ``.`` or ``-``. Each target has its own names; two targets may use the same one.
+
+``<palette file>``
+  The palette text, relative to the current source directory or absolute.
+
+What renews ``o.c``: a change to the palette file or to palconv. palconv's warnings about the
+palette (LF-only lines, a byte order mark) show in the build output under the palette file's name
+as the call gave it, such as ``palettes/sea.pal: warning: ...``.
+
+Limits: the target must exist before the call; a name once a target.
+
+Example::
+
+  add_executable(game main.c)
+  vorn_add_palette(game sea palettes/sea.pal)   # main.c: #include "sea/o.c"
+#]=======================================================================]
+function(vorn_add_palette)
+  if(NOT ARGC EQUAL 3)
+    message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file: "
+                        "vorn_add_palette(<target> <name> <palette file>)")
   endif()
-endfunction()
-
-# vorn_add_palette(<target> <name> <palette file>)
-# Converts the palette file (relative to the current source directory) into <name>/o.c, on the
-# target's include path: the target's sources say #include "<name>/o.c". Made again when the
-# palette or palconv changes.
-function(vorn_add_palette target name palette)
+  set(target "${ARGV0}")
+  set(name "${ARGV1}")
+  set(palette "${ARGV2}")
   _vorn_require_target(vorn_add_palette "${target}")
-  if(ARGN)
-    message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file; "
-                        "\"${ARGN}\" is more")
-  endif()
   if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
     message(FATAL_ERROR "vorn_add_palette: \"${name}\" is not a palette name: use letters, "
                         "digits, _ . and -, not starting with . or -")
@@ -168,16 +263,14 @@ function(vorn_add_palette target name palette)
   set(work "${dir}/palettes/${name}")
   # Made now: not every generator makes a command's working directory.
   file(MAKE_DIRECTORY "${work}")
-  # palconv reads o.pal in its working directory: a copy of the palette is put there.
+  get_property(script GLOBAL PROPERTY _VORN_PALETTE_SCRIPT)
   add_custom_command(
     OUTPUT "${work}/o.c"
-    COMMAND ${CMAKE_COMMAND} -E copy "${source}" "${work}/o.pal"
-    COMMAND $<TARGET_FILE:vorn::palconv>
-    WORKING_DIRECTORY "${work}"
-    DEPENDS "${source}" $<TARGET_FILE:vorn::palconv>
+    COMMAND ${CMAKE_COMMAND} -D "PALCONV=$<TARGET_FILE:vorn::palconv>" -D "PALETTE=${palette}"
+            -D "SOURCE=${source}" -D "WORK=${work}" -P "${script}"
+    DEPENDS "${source}" vorn::palconv "${script}"
     COMMENT "Converting palette ${name} for ${target}"
     VERBATIM)
-  _vorn_build_tool_first("${target}" vorn::palconv)
 
   target_sources("${target}" PRIVATE "${work}/o.c")
   set_source_files_properties("${work}/o.c" TARGET_DIRECTORY "${target}"

@@ -6,7 +6,14 @@ set(VORN_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/vorn CACHE STRING
     "Where the CMake package files are installed, relative to the prefix")
 option(VORN_COMPRESS_MAN_PAGES "Install the man pages gzip-compressed, as Debian expects" OFF)
 
-install(TARGETS buildstamp palconv vorn_headers EXPORT vorn_targets
+# The tools that this tree builds: a host that gives its own programs builds none.
+set(installed_tools "")
+foreach(tool vorn_buildstamp vorn_palconv)
+  if(TARGET ${tool})
+    list(APPEND installed_tools ${tool})
+  endif()
+endforeach()
+install(TARGETS ${installed_tools} vorn_headers EXPORT vorn_targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
@@ -36,9 +43,11 @@ install(EXPORT vorn_targets NAMESPACE vorn:: DESTINATION ${VORN_PACKAGE_DIR}
         FILE vornTargets.cmake)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vornConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/vornConfig.cmake
-                              INSTALL_DESTINATION ${VORN_PACKAGE_DIR})
+                              INSTALL_DESTINATION ${VORN_PACKAGE_DIR}
+                              PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
 install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/vorn_palette.cmake
         DESTINATION ${VORN_PACKAGE_DIR})

@@ -1,33 +1,38 @@
 # vorn_add_tool(NAME MODULES source... TESTS source... [TEST_LIBRARIES library...])
-# One tool in its own directory: its modules as the library NAME_core, the program from main.cpp,
-# and the test program NAME_tests, which links TEST_LIBRARIES and runs the built tool found at
-# TOOL_PATH.
+# One tool in its own directory: its modules as the library vorn_NAME_core, the program NAME from
+# main.cpp as the target vorn_NAME, and the test program vorn_NAME_tests, which links
+# TEST_LIBRARIES and runs the built tool found at TOOL_PATH. Every target name starts with vorn_,
+# so that none meets a host's own in its tree.
 function(vorn_add_tool name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;TESTS;TEST_LIBRARIES")
 
-  add_library(${name}_core STATIC ${arg_MODULES})
-  target_include_directories(${name}_core PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
+  set(core vorn_${name}_core)
+  set(program vorn_${name})
+  add_library(${core} STATIC ${arg_MODULES})
+  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
                                                  ${PROJECT_SOURCE_DIR}/common)
-  target_link_libraries(${name}_core PRIVATE vorn_warnings)
+  target_link_libraries(${core} PRIVATE vorn_warnings)
 
-  add_executable(${name} main.cpp)
-  target_link_libraries(${name} PRIVATE ${name}_core vorn_warnings)
-  target_compile_definitions(${name} PRIVATE VORN_VERSION="${PROJECT_VERSION}")
+  add_executable(${program} main.cpp)
+  set_target_properties(${program} PROPERTIES OUTPUT_NAME ${name} EXPORT_NAME ${name})
+  target_link_libraries(${program} PRIVATE ${core} vorn_warnings)
+  target_compile_definitions(${program} PRIVATE VORN_VERSION="${PROJECT_VERSION}")
   # The tools use no C++ run-time library code, so they need only the C library when the linker
   # drops what is unused (not every toolchain's default).
   if(CMAKE_CXX_COMPILER_ID MATCHES "GNU|Clang" AND NOT APPLE AND NOT WIN32)
-    target_link_options(${name} PRIVATE LINKER:--as-needed)
+    target_link_options(${program} PRIVATE LINKER:--as-needed)
   endif()
 
   if(VORN_BUILD_TESTS)
-    add_executable(${name}_tests ${arg_TESTS})
-    target_link_libraries(${name}_tests PRIVATE ${name}_core ${arg_TEST_LIBRARIES} vorn_tool_run
-                                                GTest::gtest_main vorn_warnings)
-    target_compile_definitions(${name}_tests PRIVATE
-                               TOOL_PATH="${test_path_prefix}$<TARGET_FILE:${name}>"
+    set(tests vorn_${name}_tests)
+    add_executable(${tests} ${arg_TESTS})
+    target_link_libraries(${tests} PRIVATE ${core} ${arg_TEST_LIBRARIES} vorn_tool_run
+                                           GTest::gtest_main vorn_warnings)
+    target_compile_definitions(${tests} PRIVATE
+                               TOOL_PATH="${test_path_prefix}$<TARGET_FILE:${program}>"
                                VORN_VERSION="${PROJECT_VERSION}")
-    add_dependencies(${name}_tests ${name})
+    add_dependencies(${tests} ${program})
     # Listed when the tests run, not while building: a Windows build would start Wine to compile.
-    gtest_discover_tests(${name}_tests DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+    gtest_discover_tests(${tests} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   endif()
 endfunction()
