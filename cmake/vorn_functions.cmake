@@ -25,7 +25,7 @@ function(_vorn_require_target function target)
   endif()
   get_target_property(type "${target}" TYPE)
   if(NOT type MATCHES "^(EXECUTABLE|STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$")
-    message(FATAL_ERROR "${function}: \"${target}\" is a ${type} target; it works for "
+    message(FATAL_ERROR "${function}: \"${target}\" has type ${type}; it works for "
                         "executables and static, shared, module and object libraries")
   endif()
   get_target_property(target_dir "${target}" SOURCE_DIR)

@@ -44,6 +44,11 @@ for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1 share/man/man
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
+# A header that a host target must never read: the install prefix's include directory holds the
+# build machine's headers when the package is installed in the system prefix, and a cross build
+# that searched it would read them.
+printf '#error "the install prefix include directory is on the compile line"\n' >"$prefix/include/stdio.h"
+
 # Builds `dir` and keeps what the build printed in $dir.log.
 build() { cmake --build "$1" >"$1.log" 2>&1 || { cat "$1.log"; fail "build of $1"; }; }
 
@@ -104,6 +109,39 @@ for generator in Ninja "Unix Makefiles"; do
   consume "$generator" in-tree
 done
 
+# layout GENERATOR MODE COMPILER: the host layouts of tests/package/layouts, built with the C
+# compiler COMPILER and strict warning flags on every C file.
+layout() {
+  local generator=$1 mode=$2 compiler=$3 name source build
+  name=$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')
+  source=$scratch/$name-source
+  build=$scratch/$name
+  say "layouts, $mode, $generator, $compiler"
+  cp -R "$here/layouts" "$source"
+  local where=(-DCMAKE_PREFIX_PATH="$prefix")
+  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
+  env -u SOURCE_DATE_EPOCH CC="$compiler" cmake -S "$source" -B "$build" -G "$generator" \
+    -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
+  build "$build"
+  expect_match "$build.log" '(^|[] ])palettes/sea\.pal: warning: lines end at CR and it has none'
+  expect_no_match "$build.log" 'palconv: o\.pal'
+  "$build/app/app++" >"$build.out"
+  expect_match "$build.out" '^app\+\+ hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
+  expect_line "$build.out" "sky 10 20 30, sea 1 2 0"
+  build "$build"
+  expect_nothing_done "$build"
+  # The library is defined after the program's directory, and its change renews the stamp.
+  printf '/* changed */\n' >>"$source/lib/greet.c"
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for app\+\+'
+  expect_no_match "$build.log" 'Stamping build.c for (demo|a\.b|plugin|objects)'
+}
+
+layout Ninja install gcc
+layout Ninja in-tree clang
+layout "Unix Makefiles" install clang
+layout "Unix Makefiles" in-tree gcc
+
 say "SOURCE_DATE_EPOCH is read at configure time and followed after a new configure"
 cp -R "$here/consumer" "$scratch/epoch-source"
 SOURCE_DATE_EPOCH=951868799 cmake -S "$scratch/epoch-source" -B "$scratch/epoch" -G Ninja \
@@ -121,23 +159,34 @@ SOURCE_DATE_EPOCH=0 cmake "$scratch/epoch" >/dev/null
 build "$scratch/epoch"
 expect_nothing_done "$scratch/epoch"
 
-say "the functions' errors"
-while IFS='|' read -r error_case message; do
-  if cmake -S "$here/errors" -B "$scratch/errors-$error_case" -DERROR_CASE="$error_case" \
-       -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/errors.log" 2>&1; then
-    fail "$error_case: configuring succeeded"
-  fi
-  tr -s ' \n' ' ' <"$scratch/errors.log" | grep -qF "$message" ||
-    { cat "$scratch/errors.log"; fail "$error_case: no \"$message\""; }
-  echo "$error_case: $message"
-done <<'CASES'
-missing-target|vorn_add_build_stamp: no target named "nothing"
-missing-palette-target|vorn_add_palette: no target named "nothing"
-missing-palette|palette file
-bad-name|"../sky" is not a palette name
-same-name|target "app" already has a palette named "sky"
-second-stamp|target "app" already has a build stamp
+say "the functions' errors, with either generator"
+for generator in Ninja "Unix Makefiles"; do
+  while IFS='|' read -r error_case epoch message; do
+    log=$scratch/errors.log
+    if env SOURCE_DATE_EPOCH="$epoch" cmake -S "$here/errors" -G "$generator" \
+         -B "$scratch/errors-$error_case-${generator// /_}" -DERROR_CASE="$error_case" \
+         -DCMAKE_PREFIX_PATH="$prefix" >"$log" 2>&1; then
+      fail "$error_case: configuring succeeded"
+    fi
+    tr -s ' \n' ' ' <"$log" | grep -qF "$message" || { cat "$log"; fail "$error_case: no \"$message\""; }
+    echo "$error_case ($generator): $message"
+  done <<'CASES'
+missing-target||vorn_add_build_stamp: no target named "nothing"
+missing-palette-target||vorn_add_palette: no target named "nothing"
+missing-palette||palette file
+bad-name||"../sky" is not a palette name
+same-name||target "app" already has a palette named "sky"
+second-stamp||target "app" already has a build stamp
+palette-arguments||vorn_add_palette: takes a target, a name and a palette file: vorn_add_palette(<target> <name> <palette file>)
+stamp-arguments||vorn_add_build_stamp: takes one target: vorn_add_build_stamp(<target>)
+other-directory||vorn_add_palette: call it in the directory that creates target "app"
+interface-library||"headers" has type INTERFACE_LIBRARY; it works for executables and static, shared, module and object libraries
+custom-target||"assets" has type UTILITY; it works for executables
+epoch|5s|vorn_add_build_stamp: SOURCE_DATE_EPOCH "5s" must be decimal digits with a value from 0 to 4294967295
+epoch|4294967296|SOURCE_DATE_EPOCH "4294967296" must be decimal digits
+epoch|-1|SOURCE_DATE_EPOCH "-1" must be decimal digits
 CASES
+done
 if cmake -S "$here/too_new" -B "$scratch/too-new" -DCMAKE_PREFIX_PATH="$prefix" \
      >"$scratch/too-new.log" 2>&1; then
   fail "find_package(vorn 99) succeeded"
@@ -155,6 +204,22 @@ if [ "$windows" = 1 ]; then
   expect_match "$scratch/windows.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
   expect_line "$scratch/windows.out" "sky 1: 32 64 128"
   expect_line "$scratch/windows.out" "fire 2: 255 128 0"
+
+  say "layouts cross-built for Windows in-tree, with the native tools given, run under Wine"
+  cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-w64.cmake" -DVORN_SOURCE_DIR="$root")
+  if cmake -S "$here/layouts" -B "$scratch/cross-unset" "${cross[@]}" >"$scratch/cross-unset.log" 2>&1; then
+    fail "a cross build in-tree without the native tools configured"
+  fi
+  tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
+    grep -qF 'set VORN_BUILDSTAMP_EXECUTABLE and VORN_PALCONV_EXECUTABLE' ||
+    { cat "$scratch/cross-unset.log"; fail "no message naming both variables"; }
+  cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" \
+    -DVORN_BUILDSTAMP_EXECUTABLE="$prefix/bin/buildstamp" \
+    -DVORN_PALCONV_EXECUTABLE="$prefix/bin/palconv" >/dev/null
+  build "$scratch/cross"
+  [ ! -e "$scratch/cross/vorn/palconv/palconv.exe" ] || fail "the tools were built for Windows"
+  "$root/cmake/wine-run.sh" "$scratch/cross/app/app++.exe" | tr -d '\r' >"$scratch/cross.out"
+  expect_line "$scratch/cross.out" "sky 10 20 30, sea 1 2 0"
 fi
 
 if [ "$deb" = 1 ]; then

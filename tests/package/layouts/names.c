@@ -1,0 +1,3 @@
+#include "names.h"
+
+int host_name(void) { return 7; }

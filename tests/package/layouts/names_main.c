@@ -1,0 +1,3 @@
+#include "names.h"
+
+int main(void) { return host_name() == 7 ? 0 : 1; }
