@@ -142,6 +142,22 @@ layout Ninja in-tree clang
 layout "Unix Makefiles" install clang
 layout "Unix Makefiles" in-tree gcc
 
+say "the package with VORN_PALCONV_EXECUTABLE and VORN_BUILDSTAMP_EXECUTABLE given"
+for tool in palconv buildstamp; do
+  printf '#!/bin/sh\necho %s >>"%s"\nexec "%s" "$@"\n' "$tool" "$scratch/given-runs.txt" \
+    "$prefix/bin/$tool" >"$scratch/given-$tool"
+  chmod +x "$scratch/given-$tool"
+done
+cp -R "$here/layouts" "$scratch/given-source"
+cmake -S "$scratch/given-source" -B "$scratch/given" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DVORN_PALCONV_EXECUTABLE="$scratch/given-palconv" \
+  -DVORN_BUILDSTAMP_EXECUTABLE="$scratch/given-buildstamp" >/dev/null
+build "$scratch/given"
+expect_line "$scratch/given-runs.txt" palconv
+expect_line "$scratch/given-runs.txt" buildstamp
+"$scratch/given/app/app++" >"$scratch/given.out"
+expect_line "$scratch/given.out" "sky 10 20 30, sea 1 2 0"
+
 say "SOURCE_DATE_EPOCH is read at configure time and followed after a new configure"
 cp -R "$here/consumer" "$scratch/epoch-source"
 SOURCE_DATE_EPOCH=951868799 cmake -S "$scratch/epoch-source" -B "$scratch/epoch" -G Ninja \
