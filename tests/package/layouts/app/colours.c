@@ -2,6 +2,6 @@
 
 static const short sky[] =
 #include "sky/o.c"
-;
+    ;
 
 int sky_red(void) { return sky[0]; }

@@ -2,4 +2,4 @@
 
 #include "kind.h"
 
-const char *stamp_date(void) { return VORN_BUILD_DATE; }
+const char* stamp_date(void) { return VORN_BUILD_DATE; }

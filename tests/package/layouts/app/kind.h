@@ -1,4 +1,4 @@
 #ifndef KIND_H
 #define KIND_H
-const char *stamp_date(void);
+const char* stamp_date(void);
 #endif

@@ -6,11 +6,11 @@
 
 static const short sky[] =
 #include "sky/o.c"
-;
+    ;
 
 static const short sea[] =
 #include "sea/o.c"
-;
+    ;
 
 int main(void) {
   printf("app++ %s: %s %s\n", greeting(), VORN_BUILD_DATE, VORN_BUILD_TIME);

@@ -1,3 +1,3 @@
 #include "greet.h"
 
-const char *greeting(void) { return "hello"; }
+const char* greeting(void) { return "hello"; }

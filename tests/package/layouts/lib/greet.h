@@ -1,4 +1,4 @@
 #ifndef GREET_H
 #define GREET_H
-const char *greeting(void);
+const char* greeting(void);
 #endif
