@@ -1,10 +1,20 @@
-# Install rules: the tools, their man pages, the header and the CMake package "vorn" that gives a
-# host vorn::buildstamp, vorn::palconv and the functions of vorn_functions.cmake.
+# Install rules: the tools, their man pages, the header, the CMake package "vorn" that gives a
+# host vorn::buildstamp, vorn::palconv and the functions of vorn_functions.cmake, and vorn.pc,
+# which gives a host without CMake the header's directory and the programs' paths.
 include(CMakePackageConfigHelpers)
 
 set(VORN_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/vorn CACHE STRING
     "Where the CMake package files are installed, relative to the prefix")
-option(VORN_COMPRESS_MAN_PAGES "Install the man pages gzip-compressed, as Debian expects" OFF)
+# Compressed wherever gzip is at hand, so that every package, the .deb among them, is as Debian
+# expects with no option given.
+find_program(VORN_GZIP gzip)
+if(VORN_GZIP)
+  set(compress_by_default ON)
+else()
+  set(compress_by_default OFF)
+endif()
+option(VORN_COMPRESS_MAN_PAGES "Install the man pages and the changelog gzip-compressed"
+       ${compress_by_default})
 
 # The tools that this tree builds: a host that gives its own programs builds none.
 set(installed_tools "")
@@ -21,7 +31,9 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
 foreach(page buildstamp/buildstamp.1 palconv/palconv.1)
   get_filename_component(page_name ${page} NAME)
   if(VORN_COMPRESS_MAN_PAGES)
-    find_program(VORN_GZIP gzip REQUIRED)
+    if(NOT VORN_GZIP)
+      message(FATAL_ERROR "VORN_COMPRESS_MAN_PAGES is on, and there is no gzip")
+    endif()
     # -n keeps the name and time out of the file, so packages build bit for bit the same.
     add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page_name}.gz
       COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
@@ -51,3 +63,15 @@ install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornC
               ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
               ${PROJECT_SOURCE_DIR}/cmake/vorn_palette.cmake
         DESTINATION ${VORN_PACKAGE_DIR})
+
+# pkg-config's file, where pkg-config looks under the prefix; architecture-independent, so in
+# share. It is written when installing, with the prefix installed to: cpack's own among them.
+set(VORN_PKGCONFIG_DIR ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+install(CODE "
+  set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
+  set(pc_bindir [[${CMAKE_INSTALL_BINDIR}]])
+  set(pc_includedir [[${CMAKE_INSTALL_INCLUDEDIR}]])
+  set(pc_version [[${PROJECT_VERSION}]])
+  configure_file([[${PROJECT_SOURCE_DIR}/cmake/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
+")
+install(FILES ${PROJECT_BINARY_DIR}/vorn.pc DESTINATION ${VORN_PKGCONFIG_DIR})

@@ -1,10 +1,12 @@
-# Packages of an installed tree: `cpack -G DEB` and `cpack -G TGZ` in a release build directory.
-# Built twice with one SOURCE_DATE_EPOCH in the environment, a package comes out bit for bit the
-# same.
+# Packages of an installed tree: `cpack -G DEB` and `cpack -G TGZ` in a build directory, or the
+# package presets (`cpack --preset deb`). Built twice with one SOURCE_DATE_EPOCH in the
+# environment, a package comes out bit for bit the same. The project is under the MIT license
+# (LICENSE); the .deb says so in its machine-readable copyright file.
 
 # Debian keeps a copyright file and a compressed changelog beside each package's documentation.
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vorn)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_dir})
+
 if(VORN_COMPRESS_MAN_PAGES)
   add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
     COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
@@ -15,6 +17,7 @@ if(VORN_COMPRESS_MAN_PAGES)
 endif()
 
 set(CPACK_PACKAGE_NAME vorn)
+set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/LICENSE)
 set(CPACK_PACKAGE_VENDOR "The vorn developers")
 set(CPACK_PACKAGE_CONTACT "The vorn developers <maintainers@vorn-tools.org>")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C source generators for a host's build: build stamp, palette")

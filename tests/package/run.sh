@@ -25,10 +25,10 @@ expect_line() {  # file line
   grep -qxF "$2" "$1" || { cat "$1"; fail "missing line \"$2\""; }
 }
 expect_match() {  # file pattern
-  grep -qE "$2" "$1" || { cat "$1"; fail "nothing matches /$2/"; }
+  grep -qE -e "$2" "$1" || { cat "$1"; fail "nothing matches /$2/"; }
 }
 expect_no_match() {  # file pattern
-  if grep -qE "$2" "$1"; then cat "$1"; fail "unexpected /$2/"; fi
+  if grep -qE -e "$2" "$1"; then cat "$1"; fail "unexpected /$2/"; fi
 }
 
 # A tools-only build: CC points nowhere and GoogleTest may not be found, so neither is needed.
@@ -38,11 +38,40 @@ CC=/bin/false cmake -S "$root" -B "$scratch/tools" -G Ninja -DCMAKE_BUILD_TYPE=R
   -DVORN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
 cmake --build "$scratch/tools" >/dev/null
 cmake --install "$scratch/tools" --prefix "$prefix" >/dev/null
-for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1 share/man/man1/palconv.1 \
+for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1.gz share/man/man1/palconv.1.gz \
             include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
-            share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake; do
+            share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
+            share/pkgconfig/vorn.pc share/doc/vorn/copyright share/doc/vorn/changelog.gz; do
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
+
+say "pkg-config finds the header and the programs; examples/make-host builds with make alone"
+export PKG_CONFIG_PATH=$prefix/share/pkgconfig
+[ "$(pkg-config --variable=palconv vorn)" = "$prefix/bin/palconv" ] || fail "vorn.pc: palconv"
+[ "$(pkg-config --variable=buildstamp vorn)" = "$prefix/bin/buildstamp" ] || fail "vorn.pc: buildstamp"
+read -r cflags < <(pkg-config --cflags vorn)
+[ "$cflags" = "-I$prefix/include" ] || fail "vorn.pc: Cflags $cflags"
+[ "$(pkg-config --modversion vorn)" = 1.0.0 ] || fail "vorn.pc: version"
+make_host=$scratch/make-host
+cp -R "$root/examples/make-host" "$make_host"
+make_strictly() {
+  make -C "$make_host" CPPFLAGS=-DMAKE_HOST CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror' \
+    >"$make_host.log" 2>&1 || { cat "$make_host.log"; fail "make in examples/make-host"; }
+}
+make_strictly
+expect_match "$make_host.log" '-DMAKE_HOST .*-std=c89'
+"$make_host/palette_demo" >"$make_host.out"
+expect_line "$make_host.out" "sky 2: 64 128 255"
+expect_line "$make_host.out" "fire 2: 255 128 0"
+make_strictly
+expect_match "$make_host.log" 'Nothing to be done'
+printf '0 0 0\r\n1 2 3\r\n' >"$make_host/palettes/sky.pal"
+make_strictly
+expect_match "$make_host.log" 'gen/sky'
+expect_no_match "$make_host.log" 'gen/fire'
+"$make_host/palette_demo" >"$make_host.out"
+expect_line "$make_host.out" "sky 1: 1 2 3"
+unset PKG_CONFIG_PATH
 
 # A header that a host target must never read: the install prefix's include directory holds the
 # build machine's headers when the package is installed in the system prefix, and a cross build
@@ -242,7 +271,7 @@ if [ "$deb" = 1 ]; then
   say "Debian and tar packages, built twice with one SOURCE_DATE_EPOCH"
   for copy in first second; do
     cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-      -DVORN_BUILD_TESTS=OFF -DVORN_COMPRESS_MAN_PAGES=ON >/dev/null
+      -DVORN_BUILD_TESTS=OFF >/dev/null
     cmake --build "$scratch/package-$copy" >/dev/null
     (cd "$scratch/package-$copy" && SOURCE_DATE_EPOCH=1766275200 cpack -G "DEB;TGZ" >/dev/null)
   done
@@ -252,8 +281,9 @@ if [ "$deb" = 1 ]; then
   cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
   echo "$deb_file and $tgz_file: bit-identical"
   dpkg-deb --contents "$scratch/package-first/$deb_file"
+  # With no option given: no error and no warning.
   lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
-  expect_no_match "$scratch/lintian.log" '^E:'
+  expect_no_match "$scratch/lintian.log" '^[EW]:'
   unpacked=$scratch/unpacked
   dpkg -x "$scratch/package-first/$deb_file" "$unpacked"
   cp -R "$root/examples/host" "$scratch/deb-source"
