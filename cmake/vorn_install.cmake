@@ -28,17 +28,26 @@ install(TARGETS ${installed_tools} vorn_headers EXPORT vorn_targets
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
 
+# Makes <dir>/<name of file>.gz from `file`: a copy, compressed in place, so that no path goes
+# through a shell redirection. -n keeps the name and time out of the file, so packages build bit
+# for bit the same.
+function(vorn_gzip_file file dir)
+  get_filename_component(name "${file}" NAME)
+  add_custom_command(OUTPUT "${dir}/${name}.gz"
+    COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
+    COMMAND ${CMAKE_COMMAND} -E copy "${file}" "${dir}/${name}"
+    COMMAND "${VORN_GZIP}" -9nf "${dir}/${name}"
+    DEPENDS "${file}"
+    VERBATIM)
+endfunction()
+
 foreach(page buildstamp/buildstamp.1 palconv/palconv.1)
   get_filename_component(page_name ${page} NAME)
   if(VORN_COMPRESS_MAN_PAGES)
     if(NOT VORN_GZIP)
       message(FATAL_ERROR "VORN_COMPRESS_MAN_PAGES is on, and there is no gzip")
     endif()
-    # -n keeps the name and time out of the file, so packages build bit for bit the same.
-    add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/man/${page_name}.gz
-      COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-      COMMAND ${VORN_GZIP} -9nc ${PROJECT_SOURCE_DIR}/${page} > ${PROJECT_BINARY_DIR}/man/${page_name}.gz
-      DEPENDS ${PROJECT_SOURCE_DIR}/${page})
+    vorn_gzip_file(${PROJECT_SOURCE_DIR}/${page} ${PROJECT_BINARY_DIR}/man)
     list(APPEND compressed_pages ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()

@@ -8,10 +8,7 @@ set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vorn)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_dir})
 
 if(VORN_COMPRESS_MAN_PAGES)
-  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/packaging
-    COMMAND ${VORN_GZIP} -9nc ${PROJECT_SOURCE_DIR}/packaging/changelog > ${PROJECT_BINARY_DIR}/packaging/changelog.gz
-    DEPENDS ${PROJECT_SOURCE_DIR}/packaging/changelog)
+  vorn_gzip_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging)
   add_custom_target(vorn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc_dir})
 endif()
@@ -29,6 +26,10 @@ string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "vorn_add_palette().")
 set(CPACK_PACKAGE_FILE_NAME "vorn-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
+# Each package is installed into its staging directory as into /usr, so that vorn.pc, written
+# when installing, says /usr in the tarball as in the .deb.
+set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_GENERATOR DEB TGZ)
 set(CPACK_SOURCE_GENERATOR "")
