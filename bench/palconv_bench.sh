@@ -10,14 +10,14 @@
 # Each conversion runs under `sh -c`, palconv too, so that all pay the same shell start; the start
 # to exit rows run every command without a shell. Medians come from hyperfine, after warm-up runs;
 # ratios are of medians in the same run.
-#   bench/palconv_bench.sh [build directory]       (default: build/release)
+#   bench/palconv_bench.sh [build directory]       (default: build/sample, from the README's first command)
 # It works in a new directory under $TMPDIR (default /tmp): TMPDIR=/dev/shm times it on tmpfs.
 # Needs hyperfine, GNU time (/usr/bin/time), an awk, sed and xxd (Debian: hyperfine time mawk
 # xxd).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath "${1:-build/release}")
+build=$(realpath "${1:-build/sample}")
 palconv=$build/palconv/palconv
 buildstamp=$build/buildstamp/buildstamp
 awk_cmd=$(command -v mawk || command -v awk)
