@@ -89,19 +89,28 @@ expect_nothing_done() {
   expect_no_match "$1.log" 'Stamping|Converting|Building|Linking'
 }
 
-# consume GENERATOR MODE: MODE is "install" (find_package) or "in-tree" (add_subdirectory).
-consume() {
-  local generator=$1 mode=$2 name source build
-  name=$(printf '%s-%s' "$mode" "$generator" | tr ' ' '_')
+# host PROJECT NAME GENERATOR MODE [VARIABLE=VALUE...]: copies tests/package/PROJECT to
+# $scratch/NAME-source, configures it into $scratch/NAME with the variables in the environment
+# (SOURCE_DATE_EPOCH unset) and builds it. MODE is "install" (find_package) or "in-tree"
+# (add_subdirectory). Sets `source` and `build`.
+host() {
+  local project=$1 name=$2 generator=$3 mode=$4
+  shift 4
   source=$scratch/$name-source
   build=$scratch/$name
-  say "consumer, $mode, $generator"
-  cp -R "$here/consumer" "$source"
+  cp -R "$here/$project" "$source"
   local where=(-DCMAKE_PREFIX_PATH="$prefix")
   [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
-  env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$build" -G "$generator" \
+  env -u SOURCE_DATE_EPOCH "$@" cmake -S "$source" -B "$build" -G "$generator" \
     -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
   build "$build"
+}
+
+# consume GENERATOR MODE: the consumer project, as hosts write one.
+consume() {
+  local generator=$1 mode=$2 source build
+  say "consumer, $mode, $generator"
+  host consumer "$(printf '%s-%s' "$mode" "$generator" | tr ' ' '_')" "$generator" "$mode"
   "$build/app" >"$build.out"
   "$build/tool" >>"$build.out"
   expect_match "$build.out" '^app hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
@@ -141,17 +150,10 @@ done
 # layout GENERATOR MODE COMPILER: the host layouts of tests/package/layouts, built with the C
 # compiler COMPILER and strict warning flags on every C file.
 layout() {
-  local generator=$1 mode=$2 compiler=$3 name source build
-  name=$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')
-  source=$scratch/$name-source
-  build=$scratch/$name
+  local generator=$1 mode=$2 compiler=$3 source build
   say "layouts, $mode, $generator, $compiler"
-  cp -R "$here/layouts" "$source"
-  local where=(-DCMAKE_PREFIX_PATH="$prefix")
-  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
-  env -u SOURCE_DATE_EPOCH CC="$compiler" cmake -S "$source" -B "$build" -G "$generator" \
-    -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
-  build "$build"
+  host layouts "$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')" \
+    "$generator" "$mode" CC="$compiler"
   expect_match "$build.log" '(^|[] ])palettes/sea\.pal: warning: lines end at CR and it has none'
   expect_no_match "$build.log" 'palconv: o\.pal'
   "$build/app/app++" >"$build.out"
