@@ -286,7 +286,7 @@ void write_entry(conversion& run, std::string_view line) {
 }
 
 // The mask's bits for the 64 bytes from `from` on, bit i for byte from + i: a plain line is at most
-// 16 bytes, so its four separators are all there. The mask's spare word makes the next word
+// 16 bytes, so its separators are all there. The mask's spare word makes the next word
 // readable for every `from` up to the data's end.
 std::uint64_t non_digits_from(const std::uint64_t* non_digits, std::size_t from) {
   const std::size_t word = from / bits_per_word;
@@ -332,10 +332,10 @@ char* put_field(char* to, const char* digits, std::size_t length) {
 // The fast path: converts the plain lines from the input position on, for as long as they come.
 // A line's separators are the next three non-digits in the block's mask, so no byte is looked at
 // twice to find them: the line is plain when they are a space, a space and a CR, with an LF right
-// after it, one to four digits before each and no leading zero. The
-// fast path stops at any other line, which read_line and write_entry then take; they give a plain
-// line the same entry. Each field is copied as a whole word, and the last field's word, which
-// starts at least two bytes before the LF, must end within the data: that sets the latest LF.
+// after it, one to four digits before each and no leading zero. The fast path stops at any other
+// line, which read_line and write_entry then take; they give a plain line the same entry. Each
+// field is copied as a whole word, and the last field's word, which starts at least two bytes
+// before the LF, must end within the data: that sets the latest LF.
 void convert_plain_lines(conversion& run) {
   input_buffer& in = run.in;
   constexpr std::size_t word_end_past_line_feed = field_word - 2;
