@@ -1,15 +1,18 @@
 # vorn_add_build_stamp() and vorn_add_palette(): the vorn tools wired into a host target. The same
 # file serves the installed package and a host that adds this project with add_subdirectory; both
-# give the tools as vorn::buildstamp and vorn::palconv, and set the global property
-# VORN_BUILD_STAMP_HEADER to the file <vorn/build_stamp.h> before including this one.
+# give the tools as vorn::buildstamp and vorn::palconv before including this one. What the
+# functions use is found from where this file is: vorn_palette.cmake beside it, and the header
+# beside it (installed) or in ../include/vorn/ (the source tree).
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output.
 
 include_guard(GLOBAL)
 
-# The script that runs palconv for vorn_add_palette, beside this file.
-set_property(GLOBAL PROPERTY _VORN_PALETTE_SCRIPT "${CMAKE_CURRENT_LIST_DIR}/vorn_palette.cmake")
+# The functions keep the policies they are defined under, so they run the same whatever policies
+# the host's cmake_minimum_required() sets.
+cmake_policy(PUSH)
+cmake_policy(VERSION 3.25)
 
 # The checks that every call makes of its target: one built here, of a type that compiles
 # sources, defined in the directory of the call (where the generated files are made).
@@ -39,8 +42,8 @@ function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
 
-# SOURCE_DATE_EPOCH by buildstamp's own rule, checked now rather than at the first build: decimal
-# digits (leading zeros allowed) from 0 to 4294967295; empty means unset.
+# SOURCE_DATE_EPOCH by buildstamp's own rule, checked at configure rather than at the first build:
+# decimal digits (leading zeros allowed) from 0 to 4294967295; empty means unset.
 function(_vorn_check_epoch epoch)
   string(REGEX REPLACE "^0+(.)" "\\1" significant "${epoch}")
   string(LENGTH "${significant}" digits)
@@ -49,6 +52,33 @@ function(_vorn_check_epoch epoch)
     message(FATAL_ERROR "vorn_add_build_stamp: SOURCE_DATE_EPOCH \"${epoch}\" must be decimal "
                         "digits with a value from 0 to 4294967295")
   endif()
+endfunction()
+
+# The SOURCE_DATE_EPOCH this build tree stamps, in `out_var`: the environment's when the configure
+# sees one set (empty clears it), kept in the cache for CMake's own re-runs, which see the build's
+# environment; otherwise the value kept.
+function(_vorn_source_date_epoch out_var)
+  if(DEFINED ENV{SOURCE_DATE_EPOCH})
+    set(epoch "$ENV{SOURCE_DATE_EPOCH}")
+  else()
+    set(epoch "$CACHE{VORN_SOURCE_DATE_EPOCH}")
+  endif()
+  if(NOT epoch STREQUAL "")
+    _vorn_check_epoch("${epoch}")
+  endif()
+  set(VORN_SOURCE_DATE_EPOCH "${epoch}" CACHE STRING
+      "The SOURCE_DATE_EPOCH that the build stamps (empty: the clock); set from the environment by every configure that has one" FORCE)
+  set(${out_var} "${epoch}" PARENT_SCOPE)
+endfunction()
+
+# The header <vorn/build_stamp.h>: beside this file once installed, in ../include/vorn/ in the
+# source tree.
+function(_vorn_header out_var)
+  set(header "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/build_stamp.h")
+  if(NOT EXISTS "${header}")
+    set(header "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../include/vorn/build_stamp.h")
+  endif()
+  set(${out_var} "${header}" PARENT_SCOPE)
 endfunction()
 
 #[=======================================================================[.rst:
@@ -71,14 +101,27 @@ first, so a host's ``-Wmissing-variable-declarations`` or ``-Wmissing-declaratio
 a copy of the header in its generated directory on its include path, not the install prefix's
 include directory, so a cross build never reads the build machine's headers.
 
+Every stamped target reads its own stamp, in any mix of stamped targets linked into one program.
+An executable's stamp keeps the names ``VORN_BUILD_DATE`` and ``VORN_BUILD_TIME``, so code of
+the program's unstamped libraries still reads the program's stamp. A library's sources see the
+two names through private compile definitions, as names of that library's own, and where the
+compiler can (ELF and Mach-O, with GCC or Clang) those are hidden: a shared or module library
+neither exports its stamp nor takes another's. A library offers its stamp to the programs that
+link it through a function of its own, for example
+``const char *mylib_build_date(void) { return VORN_BUILD_DATE; }``.
+
 What renews ``build.c``: a change to any source of the target (its palettes included), to a
 library built in this project that it links, directly or through other libraries, wherever in
-the project that library is defined, or to buildstamp; and a new configure with another
-``SOURCE_DATE_EPOCH``.
+the project that library is defined, or to buildstamp; and a configure with another
+``SOURCE_DATE_EPOCH``. Static libraries that link each other are followed too, and the stamp
+never waits for its own target.
 
-``SOURCE_DATE_EPOCH`` is read from the environment when CMake configures, and checked then by
-buildstamp's rule: decimal digits from 0 to 4294967295, empty meaning unset. The build stamps
-exactly the value configured.
+``SOURCE_DATE_EPOCH`` is read from the environment whenever CMake configures, its own re-runs
+during a build included, and checked then by buildstamp's rule: decimal digits from 0 to
+4294967295. A configure that sees it set keeps that value, in the cache variable
+``VORN_SOURCE_DATE_EPOCH``, for that build tree; one that does not see it keeps the value kept
+before. The build stamps exactly the value kept. Set and empty, as in
+``SOURCE_DATE_EPOCH= cmake <build dir>``, it clears the value, and the build stamps the clock.
 
 Limits: one stamp a target; the target must exist before the call.
 
@@ -102,26 +145,43 @@ function(vorn_add_build_stamp)
     message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source; enable C in the project "
                         "(for example project(... LANGUAGES C CXX))")
   endif()
-  set(epoch "$ENV{SOURCE_DATE_EPOCH}")
-  if(NOT epoch STREQUAL "")
-    _vorn_check_epoch("${epoch}")
-  endif()
+  _vorn_source_date_epoch(epoch)
 
   _vorn_generated_dir("${target}" dir)
   set(stamp "${dir}/build.c")
   set(unit "${dir}/vorn_build_stamp.c")
-  get_property(header GLOBAL PROPERTY VORN_BUILD_STAMP_HEADER)
+  _vorn_header(header)
   file(MAKE_DIRECTORY "${dir}/include/vorn")
   file(COPY_FILE "${header}" "${dir}/include/vorn/build_stamp.h" ONLY_IF_DIFFERENT)
-  file(CONFIGURE OUTPUT "${unit}" CONTENT "\
+  get_target_property(type "${target}" TYPE)
+  if(type STREQUAL "EXECUTABLE")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "\
 /* Generated for vorn_add_build_stamp: the declarations, then the stamp. */
 #include <vorn/build_stamp.h>
 #include \"build.c\"
 ")
+  else()
+    _vorn_library_stamp_names("${target}" date_name time_name)
+    target_compile_definitions("${target}" PRIVATE "VORN_BUILD_DATE=${date_name}"
+                                                   "VORN_BUILD_TIME=${time_name}")
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "\
+/* Generated for vorn_add_build_stamp: the declarations, then the stamp, under the library's own
+   names (compile definitions of the target) and, where the compiler can, hidden, so that the
+   library neither exports its stamp nor takes another's. */
+#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))
+#define VORN_STAMP_HIDDEN
+#pragma GCC visibility push(hidden)
+#endif
+#include <vorn/build_stamp.h>
+#include \"build.c\"
+#ifdef VORN_STAMP_HIDDEN
+#pragma GCC visibility pop
+#endif
+")
+  endif()
 
-  # The epoch in force at configure time, baked into the command so that the build stamps exactly
-  # what was configured; the record file, rewritten only when it changes, renews the stamp when a
-  # new configure changes it.
+  # The epoch kept for this tree, baked into the command so that the build stamps exactly that;
+  # the record file, rewritten only when it changes, renews the stamp when a configure changes it.
   if(epoch STREQUAL "")
     set(environment --unset=SOURCE_DATE_EPOCH)
   else()
@@ -156,12 +216,25 @@ function(vorn_add_build_stamp)
                    CALL _vorn_stamp_follows_libraries [[${target}]])")
 endfunction()
 
-# What of this project's libraries `target` links, directly or through other libraries, a change
-# to which must renew its stamp: a built library by its name, which a custom command's DEPENDS
-# takes as its file; an object library by its sources.
-function(_vorn_stamp_follows_libraries target)
-  set(depends "")
-  set(seen "")
+# The C names that a library's stamp takes instead of VORN_BUILD_DATE and VORN_BUILD_TIME: the
+# target's name made an identifier, and a hash of the project's and the target's names, so that
+# no two targets share them, however alike their names.
+function(_vorn_library_stamp_names target date_var time_var)
+  string(MAKE_C_IDENTIFIER "${target}" identifier)
+  string(TOUPPER "${identifier}" identifier)
+  string(MD5 hash "${PROJECT_NAME}/${target}")
+  string(SUBSTRING "${hash}" 0 8 hash)
+  string(TOUPPER "${hash}" hash)
+  set(${date_var} "VORN_BUILD_DATE_${identifier}_${hash}" PARENT_SCOPE)
+  set(${time_var} "VORN_BUILD_TIME_${identifier}_${hash}" PARENT_SCOPE)
+endfunction()
+
+# The libraries built in this project that `target` links, directly or through other libraries,
+# in `out_var`: each once, aliases resolved, imported ones left out, and never `target` itself,
+# which static libraries that link each other lead back to.
+function(_vorn_linked_libraries target out_var)
+  set(found "")
+  set(seen "${target}")
   set(pending "${target}")
   while(pending)
     list(POP_FRONT pending current)
@@ -171,35 +244,52 @@ function(_vorn_stamp_follows_libraries target)
         continue()
       endif()
       foreach(item IN LISTS items)
-        if(NOT TARGET "${item}" OR item IN_LIST seen)
-          continue()
-        endif()
-        list(APPEND seen "${item}")
-        get_target_property(imported "${item}" IMPORTED)
-        if(imported)
+        # A static library's private links reach its interface as $<LINK_ONLY:name>.
+        string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]+)>$" "\\1" item "${item}")
+        if(NOT TARGET "${item}")
           continue()
         endif()
         get_target_property(aliased "${item}" ALIASED_TARGET)
         if(aliased)
           set(item "${aliased}")
         endif()
+        get_target_property(imported "${item}" IMPORTED)
+        if(imported OR item IN_LIST seen)
+          continue()
+        endif()
+        list(APPEND seen "${item}")
         get_target_property(type "${item}" TYPE)
-        if(type MATCHES "^(STATIC|SHARED|MODULE)_LIBRARY$")
-          list(APPEND depends "${item}")
-        elseif(type STREQUAL "OBJECT_LIBRARY")
-          get_target_property(sources "${item}" SOURCES)
-          get_target_property(source_dir "${item}" SOURCE_DIR)
-          foreach(source IN LISTS sources)
-            if(NOT source MATCHES "\\$<")
-              get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-              list(APPEND depends "${source}")
-            endif()
-          endforeach()
+        if(type MATCHES "^(STATIC|SHARED|MODULE|OBJECT)_LIBRARY$")
+          list(APPEND found "${item}")
         endif()
         list(APPEND pending "${item}")
       endforeach()
     endforeach()
   endwhile()
+  set(${out_var} "${found}" PARENT_SCOPE)
+endfunction()
+
+# What of this project's libraries `target` links, a change to which must renew its stamp: a
+# built library by its name, which a custom command's DEPENDS takes as its file; an object
+# library by its sources. The target itself is never among them, even when libraries link it back.
+function(_vorn_stamp_follows_libraries target)
+  set(depends "")
+  _vorn_linked_libraries("${target}" libraries)
+  foreach(library IN LISTS libraries)
+    get_target_property(type "${library}" TYPE)
+    if(NOT type STREQUAL "OBJECT_LIBRARY")
+      list(APPEND depends "${library}")
+      continue()
+    endif()
+    get_target_property(sources "${library}" SOURCES)
+    get_target_property(source_dir "${library}" SOURCE_DIR)
+    foreach(source IN LISTS sources)
+      if(NOT source MATCHES "\\$<")
+        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+        list(APPEND depends "${source}")
+      endif()
+    endforeach()
+  endforeach()
   set_target_properties("${target}" PROPERTIES VORN_STAMP_LIBRARIES "${depends}")
 endfunction()
 
@@ -223,11 +313,17 @@ Converts a palette with palconv into a C initializer list that the target's sour
   with ``.`` or ``-``. Each target has its own names; two targets may use the same one.
 
 ``<palette file>``
-  The palette text, relative to the current source directory or absolute.
+  The palette text, relative to the current source directory or absolute. It must exist at
+  configure time, unless the build makes it: a file marked ``GENERATED``, such as the output of
+  an ``add_custom_command()`` in the same directory, or one in the build tree. Its path may hold
+  neither ``;`` nor ``\``.
 
-What renews ``o.c``: a change to the palette file or to palconv. palconv's warnings about the
-palette (LF-only lines, a byte order mark) show in the build output under the palette file's name
-as the call gave it, such as ``palettes/sea.pal: warning: ...``.
+What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
+the command that makes it, and again each time that command runs) or to palconv. palconv's
+warnings about the palette (LF-only lines, a byte order mark) show in the build output under the
+palette file's name as the call gave it, such as ``palettes/sea.pal: warning: ...``. A palette
+that changes while it is converted fails that build, with no ``o.c`` left, so the next build
+converts it again.
 
 Limits: the target must exist before the call; a name once a target.
 
@@ -254,16 +350,28 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: target \"${target}\" already has a palette named "
                         "\"${name}\"")
   endif()
+  # A ; splits the path in every list it goes through, and a \ is a separator on Windows only.
+  string(FIND "${palette}" ";" semicolon)
+  string(FIND "${palette}" "\\" backslash)
+  if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1)
+    message(FATAL_ERROR "vorn_add_palette: palette file \"${palette}\" has a ; or a \\ in its "
+                        "path; rename it, and write / between directories")
+  endif()
   get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
-  if(NOT EXISTS "${source}" OR IS_DIRECTORY "${source}")
-    message(FATAL_ERROR "vorn_add_palette: palette file \"${source}\" not found")
+  if(IS_DIRECTORY "${source}" OR NOT EXISTS "${source}")
+    get_source_file_property(generated "${source}" GENERATED)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build_tree)
+    if(IS_DIRECTORY "${source}" OR NOT (generated OR (in_build_tree AND
+                                        NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)))
+      message(FATAL_ERROR "vorn_add_palette: palette file \"${source}\" not found")
+    endif()
   endif()
 
   _vorn_generated_dir("${target}" dir)
   set(work "${dir}/palettes/${name}")
   # Made now: not every generator makes a command's working directory.
   file(MAKE_DIRECTORY "${work}")
-  get_property(script GLOBAL PROPERTY _VORN_PALETTE_SCRIPT)
+  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vorn_palette.cmake")
   add_custom_command(
     OUTPUT "${work}/o.c"
     COMMAND ${CMAKE_COMMAND} -D "PALCONV=$<TARGET_FILE:vorn::palconv>" -D "PALETTE=${palette}"
@@ -278,3 +386,5 @@ function(vorn_add_palette)
   target_include_directories("${target}" PRIVATE "${dir}/palettes")
   set_property(TARGET "${target}" APPEND PROPERTY VORN_PALETTES "${name}")
 endfunction()
+
+cmake_policy(POP)

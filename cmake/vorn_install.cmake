@@ -31,7 +31,7 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
 # Makes <dir>/<name of file>.gz from `file`: a copy, compressed in place, so that no path goes
 # through a shell redirection. -n keeps the name and time out of the file, so packages build bit
 # for bit the same.
-function(vorn_gzip_file file dir)
+function(_vorn_gzip_file file dir)
   get_filename_component(name "${file}" NAME)
   add_custom_command(OUTPUT "${dir}/${name}.gz"
     COMMAND ${CMAKE_COMMAND} -E make_directory "${dir}"
@@ -47,7 +47,7 @@ endif()
 foreach(page buildstamp/buildstamp.1 palconv/palconv.1)
   get_filename_component(page_name ${page} NAME)
   if(VORN_COMPRESS_MAN_PAGES)
-    vorn_gzip_file(${PROJECT_SOURCE_DIR}/${page} ${PROJECT_BINARY_DIR}/man)
+    _vorn_gzip_file(${PROJECT_SOURCE_DIR}/${page} ${PROJECT_BINARY_DIR}/man)
     list(APPEND compressed_pages ${PROJECT_BINARY_DIR}/man/${page_name}.gz)
     install(FILES ${PROJECT_BINARY_DIR}/man/${page_name}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
   else()
@@ -64,13 +64,15 @@ install(EXPORT vorn_targets NAMESPACE vorn:: DESTINATION ${VORN_PACKAGE_DIR}
         FILE vornTargets.cmake)
 configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vornConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/vornConfig.cmake
-                              INSTALL_DESTINATION ${VORN_PACKAGE_DIR}
-                              PATH_VARS CMAKE_INSTALL_INCLUDEDIR)
+                              INSTALL_DESTINATION ${VORN_PACKAGE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
                                  COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+# The functions copy the header from beside them, so the CMake package holds all it uses wherever
+# the include directory is.
 install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
               ${PROJECT_SOURCE_DIR}/cmake/vorn_palette.cmake
+              ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${VORN_PACKAGE_DIR})
 
 # pkg-config's file, where pkg-config looks under the prefix; architecture-independent, so in

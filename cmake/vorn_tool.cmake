@@ -1,9 +1,9 @@
-# vorn_add_tool(NAME MODULES source... TESTS source... [TEST_LIBRARIES library...])
+# _vorn_add_tool(NAME MODULES source... TESTS source... [TEST_LIBRARIES library...])
 # One tool in its own directory: its modules as the library vorn_NAME_core, the program NAME from
 # main.cpp as the target vorn_NAME, and the test program vorn_NAME_tests, which links
 # TEST_LIBRARIES and runs the built tool found at TOOL_PATH. Every target name starts with vorn_,
 # so that none meets a host's own in its tree.
-function(vorn_add_tool name)
+function(_vorn_add_tool name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;TESTS;TEST_LIBRARIES")
 
   set(core vorn_${name}_core)

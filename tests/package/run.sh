@@ -78,8 +78,20 @@ unset PKG_CONFIG_PATH
 # that searched it would read them.
 printf '#error "the install prefix include directory is on the compile line"\n' >"$prefix/include/stdio.h"
 
-# Builds `dir` and keeps what the build printed in $dir.log.
-build() { cmake --build "$1" >"$1.log" 2>&1 || { cat "$1.log"; fail "build of $1"; }; }
+# Builds `dir`, with no SOURCE_DATE_EPOCH for CMake's own re-runs, and keeps what the build
+# printed in $dir.log.
+build() {
+  env -u SOURCE_DATE_EPOCH cmake --build "$1" >"$1.log" 2>&1 || { cat "$1.log"; fail "build of $1"; }
+}
+
+# A build of `dir` that must fail, with `text` in what it printed (line breaks taken as spaces).
+build_fails() {  # dir text
+  if env -u SOURCE_DATE_EPOCH cmake --build "$1" >"$1.log" 2>&1; then
+    cat "$1.log"
+    fail "the build of $1 succeeded"
+  fi
+  tr -s ' \n' ' ' <"$1.log" | grep -qF -e "$2" || { cat "$1.log"; fail "no \"$2\""; }
+}
 
 # A build that did nothing, in either generator's words.
 expect_nothing_done() {
@@ -92,7 +104,7 @@ expect_nothing_done() {
 # host PROJECT NAME GENERATOR MODE [VARIABLE=VALUE...]: copies tests/package/PROJECT to
 # $scratch/NAME-source, configures it into $scratch/NAME with the variables in the environment
 # (SOURCE_DATE_EPOCH unset) and builds it. MODE is "install" (find_package) or "in-tree"
-# (add_subdirectory). Sets `source` and `build`.
+# (add_subdirectory of $vorn_tree, this checkout unless set). Sets `source` and `build`.
 host() {
   local project=$1 name=$2 generator=$3 mode=$4
   shift 4
@@ -100,7 +112,7 @@ host() {
   build=$scratch/$name
   cp -R "$here/$project" "$source"
   local where=(-DCMAKE_PREFIX_PATH="$prefix")
-  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
+  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="${vorn_tree:-$root}")
   env -u SOURCE_DATE_EPOCH "$@" cmake -S "$source" -B "$build" -G "$generator" \
     -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
   build "$build"
@@ -173,6 +185,114 @@ layout Ninja in-tree clang
 layout "Unix Makefiles" install clang
 layout "Unix Makefiles" in-tree gcc
 
+# The time in the build.c of `target` in the build `build`: "D Month YYYY HH:MM:SS".
+stamp_of() {  # build target
+  sed -n 's/^char VORN_BUILD_[A-Z]*\[\] = "\(.*\)";$/\1/p' "$1/vorn-generated/$2/build.c" | paste -sd ' '
+}
+
+# Each stamped target that one_program's app links prints the time of its own build.c.
+expect_own_stamps() {  # build
+  local target
+  "$1/app" >"$1.out"
+  for target in app shared_stamp static_stamp object_stamp even; do
+    expect_line "$1.out" "$target: $(stamp_of "$1" "$target")"
+  done
+}
+
+# one_program GENERATOR MODE: a program of stamped libraries of every kind, a cycle, a chain and a
+# made palette, under old policies, through its life: edits to each part, and new tools. In-tree
+# it builds a copy of this tree, and installed a copy of the install, whose tools it changes.
+one_program() {
+  local generator=$1 mode=$2 name source build target
+  name=$(printf 'one-program-%s-%s' "$mode" "$generator" | tr ' ' '_')
+  local vorn_tree=$scratch/$name-vorn prefix=$scratch/$name-prefix
+  if [ "$mode" = in-tree ]; then
+    mkdir -p "$vorn_tree"
+    tar -C "$root" --exclude=./build --exclude=./.git -cf - . | tar -C "$vorn_tree" -xf -
+  else
+    cp -R "$scratch/prefix" "$prefix"
+  fi
+  say "one program, $mode, $generator"
+  host one_program "$name" "$generator" "$mode"
+  expect_own_stamps "$build"
+  expect_line "$build.out" "7 is even: 0, plug: 42"
+  expect_line "$build.out" "made 10 20 30"
+  # Neither a shared nor a module library exports its stamp, so neither takes another's.
+  for target in libshared_stamp.so libmodule_stamp.so; do
+    nm -D --defined-only "$build/$target" >"$build.nm"
+    expect_no_match "$build.nm" 'VORN'
+  done
+  build "$build"
+  expect_nothing_done "$build"
+
+  # A library that links the stamped one back is followed through its sources.
+  printf '/* changed */\n' >>"$source/odd.c"
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for even'
+  # app -> plug -> core: a change at the end of the chain renews the program's stamp alone.
+  printf '/* changed */\n' >>"$source/core.c"
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for app'
+  expect_no_match "$build.log" 'Stamping build.c for [a-z_]*stamp|Stamping build.c for even'
+  # The made palette is converted again each time the command that makes it runs.
+  printf '40 50 60\r\n' >"$source/palettes/made.txt"
+  build "$build"
+  expect_match "$build.log" 'Converting palette made for app'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "made 40 50 60"
+
+  # Each library stamped a second after the one before, then the program: each reads its own.
+  for target in static_stamp object_stamp shared_stamp main; do
+    sleep 1
+    printf '/* changed */\n' >>"$source/$target.c"
+    build "$build"
+    expect_match "$build.log" 'Stamping build.c for app'
+  done
+  expect_own_stamps "$build"
+  [ "$(for target in app shared_stamp static_stamp object_stamp; do
+         stamp_of "$build" "$target"
+       done | sort -u | wc -l)" = 4 ] || fail "four stamps a second apart are not four times"
+
+  # A rebuilt palconv renews every o.c, and a rebuilt buildstamp every stamp.
+  if [ "$mode" = install ]; then
+    touch "$prefix/bin/palconv"
+  else
+    printf '// changed\n' >>"$vorn_tree/palconv/main.cpp"
+  fi
+  build "$build"
+  expect_match "$build.log" 'Converting palette made for app'
+  if [ "$mode" = install ]; then
+    touch "$prefix/bin/buildstamp"
+  else
+    printf '// changed\n' >>"$vorn_tree/buildstamp/main.cpp"
+  fi
+  build "$build"
+  for target in app shared_stamp static_stamp object_stamp module_stamp even; do
+    expect_match "$build.log" "Stamping build.c for $target\$"
+  done
+  build "$build"
+  expect_nothing_done "$build"
+}
+
+# The four builds of one_program sleep between edits, so they run side by side, each into its own
+# log, shown when it fails.
+say "one program, with either generator, installed and in-tree"
+checks=()
+for generator in Ninja "Unix Makefiles"; do
+  for mode in install in-tree; do
+    check=$scratch/one-program-$mode-${generator// /_}.check
+    (one_program "$generator" "$mode") >"$check" 2>&1 &
+    checks+=("$!:$check")
+  done
+done
+for check in "${checks[@]}"; do
+  if ! wait "${check%%:*}"; then
+    cat "${check#*:}"
+    fail "one program: ${check#*:}"
+  fi
+  grep '^-- ' "${check#*:}"
+done
+
 say "the package with VORN_PALCONV_EXECUTABLE and VORN_BUILDSTAMP_EXECUTABLE given"
 for tool in palconv buildstamp; do
   printf '#!/bin/sh\necho %s >>"%s"\nexec "%s" "$@"\n' "$tool" "$scratch/given-runs.txt" \
@@ -206,6 +326,85 @@ SOURCE_DATE_EPOCH=0 cmake "$scratch/epoch" >/dev/null
 build "$scratch/epoch"
 expect_nothing_done "$scratch/epoch"
 
+# epoch_across_reruns GENERATOR: a SOURCE_DATE_EPOCH given at configure holds through CMake's own
+# re-runs, which see the build's environment, until a configure clears it.
+epoch_across_reruns() {
+  local generator=$1 build source
+  build=$scratch/epoch-reruns-${generator// /_}
+  source=$build-source
+  say "SOURCE_DATE_EPOCH across CMake's re-runs, $generator"
+  cp -R "$here/consumer" "$source"
+  SOURCE_DATE_EPOCH=951782400 cmake -S "$source" -B "$build" -G "$generator" \
+    -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  build "$build"
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "app hello: 29 February 2000 00:00:00"
+  printf '# changed\n' >>"$source/CMakeLists.txt"
+  printf '/* changed */\n' >>"$source/app.c"
+  build "$build"
+  expect_match "$build.log" 'Configuring done'
+  expect_match "$build.log" 'Stamping build.c for app'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "app hello: 29 February 2000 00:00:00"
+  # Set and empty clears it: the clock again.
+  SOURCE_DATE_EPOCH='' cmake "$build" >/dev/null
+  build "$build"
+  expect_match "$build.log" 'Stamping build.c for app'
+  "$build/app" >"$build.out"
+  expect_no_match "$build.out" '2000'
+}
+
+# palconv_faults GENERATOR: with a palconv that fails, or that sees its palette edited while it
+# converts, the build fails and leaves no o.c, so the next build converts the palette as it is.
+palconv_faults() {
+  local generator=$1 build source control wrapper list
+  build=$scratch/palconv-faults-${generator// /_}
+  source=$build-source
+  control=$build.control
+  wrapper=$build-palconv
+  list=$build/vorn-generated/app/palettes/sky/o.c
+  say "a palconv that fails, and a palette edited during its conversion, $generator"
+  cp -R "$here/consumer" "$source"
+  echo convert >"$control"
+  cat >"$wrapper" <<EOF
+#!/bin/sh
+# palconv as $control says: "fail" fails as on a full disk; "edit" edits the palette first, once.
+case \$(cat "$control") in
+  fail) echo 'palconv: o.c: No space left on device' >&2; exit 1 ;;
+  edit) printf '7 8 9\\r\\n' >>"$source/palettes/sky.pal"; echo convert >"$control" ;;
+esac
+exec "$prefix/bin/palconv" "\$@"
+EOF
+  chmod +x "$wrapper"
+  cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
+    -DVORN_PALCONV_EXECUTABLE="$wrapper" >/dev/null
+  build "$build"
+
+  printf '0 0 0\r\n4 5 6\r\n' >"$source/palettes/sky.pal"
+  echo fail >"$control"
+  build_fails "$build" 'converting palettes/sky.pal failed (1): palconv: o.c: No space left on device'
+  [ ! -e "$list" ] || fail "a failed conversion left $list"
+  echo convert >"$control"
+  build "$build"
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "sky 4 5 6, fire 200 100 16"
+
+  printf '0 0 0\r\n1 1 1\r\n' >"$source/palettes/sky.pal"
+  echo edit >"$control"
+  build_fails "$build" 'palettes/sky.pal changed while it was converted; build again'
+  [ ! -e "$list" ] || fail "a conversion of a palette edited meanwhile left $list"
+  build "$build"
+  expect_match "$build.log" 'Converting palette sky for app'
+  expect_line "$list" $' 7, 8, 9,\r'
+  build "$build"
+  expect_nothing_done "$build"
+}
+
+for generator in Ninja "Unix Makefiles"; do
+  epoch_across_reruns "$generator"
+  palconv_faults "$generator"
+done
+
 say "the functions' errors, with either generator"
 for generator in Ninja "Unix Makefiles"; do
   while IFS='|' read -r error_case epoch message; do
@@ -232,6 +431,12 @@ custom-target||"assets" has type UTILITY; it works for executables
 epoch|5s|vorn_add_build_stamp: SOURCE_DATE_EPOCH "5s" must be decimal digits with a value from 0 to 4294967295
 epoch|4294967296|SOURCE_DATE_EPOCH "4294967296" must be decimal digits
 epoch|-1|SOURCE_DATE_EPOCH "-1" must be decimal digits
+dot-dot-name||".." is not a palette name
+dot-name||".x" is not a palette name
+dash-name||"-x" is not a palette name
+semicolon-path||vorn_add_palette: palette file "a;b.pal" has a ; or a \ in its path
+backslash-path||vorn_add_palette: palette file "back\slash.pal" has a ; or a \ in its path
+old-cmake||vorn's CMake functions need CMake 3.25 or newer; this is CMake 3.24.0
 CASES
 done
 if cmake -S "$here/too_new" -B "$scratch/too-new" -DCMAKE_PREFIX_PATH="$prefix" \

@@ -1,0 +1,3 @@
+#include "stamps.h"
+
+int core_value(void) { return 41; }

@@ -1,0 +1,3 @@
+#include "stamps.h"
+
+int plug_value(void) { return core_value() + 1; }

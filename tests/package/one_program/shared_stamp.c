@@ -1,0 +1,5 @@
+#include <vorn/build_stamp.h>
+
+#include "stamps.h"
+
+STAMP_FUNCTIONS(shared_stamp)
