@@ -45,6 +45,13 @@ for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1.gz share/man/
   [ -f "$prefix/$file" ] || fail "not installed: $file"
 done
 
+say "an install into the system prefix gives vorn.pc the usual paths"
+DESTDIR=$scratch/stage cmake --install "$scratch/tools" --prefix /usr >/dev/null
+expect_line "$scratch/stage/usr/share/pkgconfig/vorn.pc" "prefix=/usr"
+system_pc=(env PKG_CONFIG_PATH="$scratch/stage/usr/share/pkgconfig" pkg-config)
+[ "$("${system_pc[@]}" --variable=palconv vorn)" = /usr/bin/palconv ] || fail "system vorn.pc: palconv"
+[ -z "$("${system_pc[@]}" --cflags vorn | tr -d ' ')" ] || fail "system vorn.pc: Cflags"
+
 say "pkg-config finds the header and the programs; examples/make-host builds with make alone"
 export PKG_CONFIG_PATH=$prefix/share/pkgconfig
 [ "$(pkg-config --variable=palconv vorn)" = "$prefix/bin/palconv" ] || fail "vorn.pc: palconv"
@@ -52,26 +59,132 @@ export PKG_CONFIG_PATH=$prefix/share/pkgconfig
 read -r cflags < <(pkg-config --cflags vorn)
 [ "$cflags" = "-I$prefix/include" ] || fail "vorn.pc: Cflags $cflags"
 [ "$(pkg-config --modversion vorn)" = 1.0.0 ] || fail "vorn.pc: version"
-make_host=$scratch/make-host
-cp -R "$root/examples/make-host" "$make_host"
-make_strictly() {
-  make -C "$make_host" CPPFLAGS=-DMAKE_HOST CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror' \
-    >"$make_host.log" 2>&1 || { cat "$make_host.log"; fail "make in examples/make-host"; }
+# make_host NAME [CC]: examples/make-host, copied to $scratch/NAME, built with strict flags (and
+# clang's -Wmissing-variable-declarations with clang) through the vorn.pc on PKG_CONFIG_PATH,
+# built again, and after an edit to one palette.
+make_host() {
+  local make_host=$scratch/$1 compiler=${2:-cc} strict='-std=c89 -pedantic -Wall -Wextra -Werror'
+  [ "$compiler" != clang ] || strict="$strict -Wmissing-variable-declarations"
+  cp -R "$root/examples/make-host" "$make_host"
+  make_strictly() {
+    make -C "$make_host" CC="$compiler" CPPFLAGS=-DMAKE_HOST CFLAGS="$strict" \
+      >"$make_host.log" 2>&1 || { cat "$make_host.log"; fail "make in examples/make-host"; }
+  }
+  make_strictly
+  expect_match "$make_host.log" '-DMAKE_HOST .*-std=c89'
+  "$make_host/palette_demo" >"$make_host.out"
+  expect_line "$make_host.out" "sky 2: 64 128 255"
+  expect_line "$make_host.out" "fire 2: 255 128 0"
+  make_strictly
+  expect_match "$make_host.log" 'Nothing to be done'
+  printf '0 0 0\r\n1 2 3\r\n' >"$make_host/palettes/sky.pal"
+  make_strictly
+  expect_match "$make_host.log" 'gen/sky'
+  expect_no_match "$make_host.log" 'gen/fire'
+  "$make_host/palette_demo" >"$make_host.out"
+  expect_line "$make_host.out" "sky 1: 1 2 3"
 }
-make_strictly
-expect_match "$make_host.log" '-DMAKE_HOST .*-std=c89'
-"$make_host/palette_demo" >"$make_host.out"
-expect_line "$make_host.out" "sky 2: 64 128 255"
-expect_line "$make_host.out" "fire 2: 255 128 0"
-make_strictly
-expect_match "$make_host.log" 'Nothing to be done'
-printf '0 0 0\r\n1 2 3\r\n' >"$make_host/palettes/sky.pal"
-make_strictly
-expect_match "$make_host.log" 'gen/sky'
-expect_no_match "$make_host.log" 'gen/fire'
-"$make_host/palette_demo" >"$make_host.out"
-expect_line "$make_host.out" "sky 1: 1 2 3"
+
+# meson_host NAME [VARIABLE=VALUE...]: examples/meson-host, copied to $scratch/NAME-source and
+# built into $scratch/NAME through the vorn.pc on PKG_CONFIG_PATH, with the variables in the
+# environment; built again, after an edit to one palette, and with SOURCE_DATE_EPOCH.
+meson_host() {
+  local source=$scratch/$1-source build=$scratch/$1
+  shift
+  cp -R "$root/examples/meson-host" "$source"
+  env "$@" meson setup "$build" "$source" >"$build.log" 2>&1 || { cat "$build.log"; fail "meson setup"; }
+  build_meson() {
+    ninja -C "$build" >"$build.log" 2>&1 || { cat "$build.log"; fail "ninja in the Meson host"; }
+  }
+  build_meson
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 2: 64 128 255"
+  expect_line "$build.out" "fire 2: 255 128 0"
+  expect_match "$build.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  build_meson
+  expect_match "$build.log" 'no work to do'
+  printf '0 0 0\r\n1 2 3\r\n' >"$source/palettes/sky.pal"
+  build_meson
+  expect_match "$build.log" 'sky\.inc'
+  expect_no_match "$build.log" 'fire\.inc'
+  expect_match "$build.log" 'Generating build\.c'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 1 2 3"
+  # A palconv warning names the palette; buildstamp reads SOURCE_DATE_EPOCH when the stamp is made.
+  printf '1 2 3\n' >"$source/palettes/fire.pal"
+  SOURCE_DATE_EPOCH=951868799 build_meson
+  expect_match "$build.log" 'palettes/fire\.pal: warning: lines end at CR'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "build date: 29 February 2000"
+}
+
+say "vorn_run.py: failing tools, a palette edited while it is converted, a bad call"
+helper=$scratch/helper
+mkdir -p "$helper"
+cat >"$helper/palconv" <<EOF
+#!/bin/sh
+# palconv as $helper/control says: "fail" fails as on a full disk; "edit" edits the palette first.
+case \$(cat "$helper/control") in
+  fail) echo 'palconv: o.c: No space left on device' >&2; exit 1 ;;
+  edit) printf '7 8 9\\r\\n' >>"$helper/p.pal" ;;
+esac
+exec "$prefix/bin/palconv" "\$@"
+EOF
+chmod +x "$helper/palconv"
+while IFS='|' read -r control status message; do
+  printf '1 2 3\r\n' >"$helper/p.pal"
+  echo "$control" >"$helper/control"
+  rm -f "$helper/o.c"
+  set +e
+  python3 "$prefix/share/vorn/vorn_run.py" palette --tool "$helper/palconv" "$helper/p.pal" \
+    "$helper/o.c" 2>"$helper/stderr"
+  got=$?
+  set -e
+  [ "$got" = "$status" ] || { cat "$helper/stderr"; fail "vorn_run.py, $control: exit $got"; }
+  [ "$(grep -c . "$helper/stderr")" = "$([ -n "$message" ] && echo 1 || echo 0)" ] ||
+    { cat "$helper/stderr"; fail "vorn_run.py, $control: not one line"; }
+  [ -z "$message" ] || expect_line "$helper/stderr" "vorn_run.py: $helper/p.pal$message"
+  if [ "$status" = 0 ]; then expect_line "$helper/o.c" $' 1, 2, 3,\r'; else [ ! -e "$helper/o.c" ]; fi
+  echo "vorn_run.py palette, $control: exit $status"
+done <<'CASES'
+convert|0|
+fail|1|: converting it failed: palconv: o.c: No space left on device
+edit|1| changed while it was converted; build again
+CASES
+if python3 "$prefix/share/vorn/vorn_run.py" stamp --tool /bin/false "$helper/build.c" \
+     "$helper/stamp.c" 2>"$helper/stderr"; then
+  fail "vorn_run.py stamp with a failing buildstamp succeeded"
+fi
+expect_match "$helper/stderr" "^vorn_run.py: .*build.c: stamping it failed"
+if python3 "$prefix/share/vorn/vorn_run.py" palette "$helper/p.pal" 2>"$helper/stderr"; then
+  fail "vorn_run.py with a file missing succeeded"
+fi
+expect_match "$helper/stderr" '^vorn_run.py: usage: '
+
+make_host make-host
+make_host make-host-clang clang
+say "examples/meson-host builds with Meson through vorn.pc"
+meson_host meson-host
+meson_host meson-host-clang CC=clang CFLAGS=-Wmissing-variable-declarations
 unset PKG_CONFIG_PATH
+
+say "examples/make-host without vorn.pc, and built in place"
+no_pc=(env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR="$scratch/no-pkgconfig")
+if "${no_pc[@]}" make -C "$scratch/make-host" >"$scratch/no-pc.log" 2>&1; then
+  fail "make without vorn.pc succeeded"
+fi
+expect_match "$scratch/no-pc.log" 'vorn\.pc not found: set PKG_CONFIG_PATH'
+[ "$(grep -c . "$scratch/no-pc.log")" -le 3 ] || { cat "$scratch/no-pc.log"; fail "more than one message"; }
+"${no_pc[@]}" make -C "$scratch/make-host" clean >"$scratch/no-pc.log" 2>&1
+expect_no_match "$scratch/no-pc.log" 'vorn|Package'
+if git -C "$root" rev-parse --git-dir >/dev/null 2>&1; then
+  git -C "$root" status --porcelain -- examples >"$scratch/status-before.txt"
+  PKG_CONFIG_PATH=$prefix/share/pkgconfig make -C "$root/examples/make-host" >/dev/null
+  git -C "$root" status --porcelain -- examples >"$scratch/status-after.txt"
+  make -C "$root/examples/make-host" clean >/dev/null
+  diff "$scratch/status-before.txt" "$scratch/status-after.txt" ||
+    fail "make in examples/make-host left files that git sees"
+fi
 
 # A header that a host target must never read: the install prefix's include directory holds the
 # build machine's headers when the package is installed in the system prefix, and a cross build
@@ -502,6 +615,25 @@ if [ "$deb" = 1 ]; then
   grep -q "$unpacked/usr/bin/palconv" "$scratch/deb-host/build.ninja" ||
     fail "the consumer did not use the unpacked package's palconv"
   echo "a consumer built against the unpacked .deb"
+
+  say "the unpacked .tar.gz and .deb serve the Make and Meson hosts through PKG_CONFIG_PATH alone"
+  mkdir -p "$scratch/tgz unpacked"
+  tar -C "$scratch/tgz unpacked" -xzf "$scratch/package-first/$tgz_file"
+  dpkg -x "$scratch/package-first/$deb_file" "$scratch/deb unpacked"
+  for kind in tgz deb; do
+    tree=$scratch/deb\ unpacked/usr
+    [ "$kind" = deb ] || tree=$scratch/tgz\ unpacked/${tgz_file%.tar.gz}/usr
+    export PKG_CONFIG_PATH=$tree/share/pkgconfig
+    for tool in buildstamp palconv; do
+      # pkg-config writes a space in a path as "\ ".
+      given=$(pkg-config --variable=$tool vorn | sed 's/\\ / /g')
+      [ "$given" -ef "$tree/bin/$tool" ] || fail "vorn.pc of the unpacked $kind: $tool is $given"
+    done
+    make_host "make-host-$kind"
+    meson_host "meson-host-$kind"
+    echo "the unpacked $kind serves both hosts"
+  done
+  unset PKG_CONFIG_PATH
 fi
 
 say "package checks passed"
