@@ -9,9 +9,8 @@ function(_vorn_add_tool name)
   set(core vorn_${name}_core)
   set(program vorn_${name})
   add_library(${core} STATIC ${arg_MODULES})
-  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR}
-                                                 ${PROJECT_SOURCE_DIR}/common)
-  target_link_libraries(${core} PRIVATE vorn_warnings)
+  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${core} PUBLIC vorn_common PRIVATE vorn_warnings)
 
   add_executable(${program} main.cpp)
   set_target_properties(${program} PROPERTIES OUTPUT_NAME ${name} EXPORT_NAME ${name})
