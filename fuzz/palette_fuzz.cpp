@@ -27,7 +27,7 @@ void check_conversion(std::string_view input, std::size_t most_per_read, non_dig
   check(result.status.side == failed_side::none);
   check(sink.bytes == expected.list);
   check(result.warnings.byte_order_mark == expected.byte_order_mark);
-  check(result.warnings.lf_without_cr == expected.lf_without_cr);
+  check(result.warnings.stray_line_feed_line == expected.stray_line_feed_line);
 }
 
 }  // namespace

@@ -117,8 +117,8 @@ TEST(Palconv, RefusesAnOutputThatIsThePaletteItself) {
 
 TEST(Palconv, WarnsOfPalettesThatReadWrongly) {
   const std::string lf_warning =
-      "palconv: o.pal: warning: lines end at CR and it has none, so its LF-only lines read as a "
-      "single line\n";
+      "palconv: o.pal: warning: line 1 has an LF that follows no CR; lines end at CR, so what "
+      "follows the LF reads as part of line 1\n";
   const std::string bom_warning =
       "palconv: o.pal: warning: it starts with a UTF-8 byte order mark (EF BB BF), which makes the "
       "first value 0\n";
@@ -136,7 +136,11 @@ TEST(Palconv, WarnsOfPalettesThatReadWrongly) {
        "1 2 3\n4 5 6\n",
        "{\r\n 0, 2, 0,\r\n}\r\n", bom_warning + lf_warning, "both"},
       {sample_palette, sample_list, "", "CR LF line ends: no warning"},
-      {"1 2 3\n4 5 6\r\n", "{\r\n 1, 2, 0,\r\n}\r\n", "", "one CR: no warning"},
+      {"1 2 3\n4 5 6\r\n", "{\r\n 1, 2, 0,\r\n}\r\n", lf_warning, "a CR later"},
+      {"1 2 3\r\n4 5 6\n7 8 9\r\n", "{\r\n 1, 2, 3,\r\n 4, 5, 0,\r\n}\r\n",
+       "palconv: o.pal: warning: line 2 has an LF that follows no CR; lines end at CR, so what "
+       "follows the LF reads as part of line 2\n",
+       "an LF line among CR LF lines, named by its number"},
   };
   for (const auto& c : cases) {
     const scratch_dir dir;

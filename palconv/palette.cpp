@@ -63,13 +63,11 @@ struct output_buffer {
   std::size_t used;
 };
 
-// What the input's bytes show that the warnings tell of. It is gathered from each block as it is
-// read, up to the input's end, so it does not depend on which path then takes the lines.
-struct input_signs {
-  std::size_t leading_bytes;    // of the input, counted up to a byte order mark's length
-  bool leading_bytes_are_mark;  // so far as they go
-  bool carriage_return;
-  bool line_feed;  // looked for only until a CR turns up
+// The input's first bytes, checked against a byte order mark as each block is read, so that the
+// check does not depend on which path then takes the lines.
+struct leading_bytes {
+  std::size_t count;  // of the input, counted up to a byte order mark's length
+  bool are_mark;      // so far as they go
 };
 
 // One conversion's state, in the caller's buffers and the converting call's frame.
@@ -77,25 +75,32 @@ struct conversion {
   io_status status;
   input_buffer in;
   output_buffer out;
-  input_signs signs;
+  leading_bytes leading;
+  std::uint64_t lines;  // read so far
+  std::uint64_t stray_line_feed_line;
 };
 
-void note_signs(input_signs& signs, std::string_view data) {
-  if (signs.leading_bytes < byte_order_mark.size()) {
-    const std::string_view expected = byte_order_mark.substr(signs.leading_bytes);
-    const std::string_view leading = data.substr(0, expected.size());
-    signs.leading_bytes_are_mark = signs.leading_bytes_are_mark && expected.starts_with(leading);
-    signs.leading_bytes += leading.size();
-  }
-  if (!signs.carriage_return) {
-    signs.carriage_return = data.find(carriage_return) != std::string_view::npos;
-    signs.line_feed = signs.line_feed || data.find(line_feed) != std::string_view::npos;
+void check_leading_bytes(leading_bytes& leading, std::string_view data) {
+  if (leading.count < byte_order_mark.size()) {
+    const std::string_view expected = byte_order_mark.substr(leading.count);
+    const std::string_view taken = data.substr(0, expected.size());
+    leading.are_mark = leading.are_mark && expected.starts_with(taken);
+    leading.count += taken.size();
   }
 }
 
-palette_warnings warnings_of(const input_signs& signs) {
-  return {signs.leading_bytes_are_mark && signs.leading_bytes == byte_order_mark.size(),
-          signs.line_feed && !signs.carriage_return};
+// Notes the line being read when the bytes [from, to) of its text hold an LF: an LF that ends a
+// line follows its CR and is taken with it, so one within a line's text follows no CR.
+void check_line_text(conversion& run, const char* from, const char* to) {
+  if (run.stray_line_feed_line == 0 &&
+      std::memchr(from, line_feed, static_cast<std::size_t>(to - from)) != nullptr) {
+    run.stray_line_feed_line = run.lines + 1;
+  }
+}
+
+palette_warnings warnings_of(const conversion& run) {
+  return {run.leading.are_mark && run.leading.count == byte_order_mark.size(),
+          run.stray_line_feed_line};
 }
 
 bool failed(const conversion& run) { return run.status.side != failed_side::none; }
@@ -125,7 +130,7 @@ bool refill(conversion& run) {
                     ? static_cast<std::size_t>(static_cast<const char*>(stop_byte) - in.bytes)
                     : count;
   in.exhausted = count == 0;
-  note_signs(run.signs, {in.bytes, in.data_end});
+  check_leading_bytes(run.leading, {in.bytes, in.data_end});
   in.mark(in.bytes, in.data_end, in.non_digits);
   return !in.exhausted;
 }
@@ -184,6 +189,8 @@ std::string_view read_line(conversion& run, line_text& line) {
   const char* const stop = find_line_stop(in, start);
   // Usually the line and the byte after its CR are in the buffer: use the line where it lies.
   if (stop + 1 < in.bytes + in.end) {
+    check_line_text(run, start, stop);
+    ++run.lines;
     const std::string_view text = first_bytes_of_line(start, stop);
     take_line_end(run, stop);
     return text;
@@ -193,6 +200,7 @@ std::string_view read_line(conversion& run, line_text& line) {
   while (in.position != in.end || refill(run)) {
     const char* const from = in.bytes + in.position;
     const char* const to = find_line_stop(in, from);
+    check_line_text(run, from, to);
     append_to_line(line, from, static_cast<std::size_t>(to - from));
     in.position = static_cast<std::size_t>(to - in.bytes);
     if (to != in.bytes + in.end) {
@@ -200,6 +208,7 @@ std::string_view read_line(conversion& run, line_text& line) {
       break;
     }
   }
+  ++run.lines;
   return text_of(line);
 }
 
@@ -345,6 +354,7 @@ void convert_plain_lines(conversion& run) {
   const std::size_t last_line_feed = in.data_end - word_end_past_line_feed;
   const char* const bytes = in.bytes;
   std::size_t start = in.position;
+  std::uint64_t lines = run.lines;
   char* to = run.out.bytes + run.out.used;
   for (;;) {
     std::uint64_t separators = non_digits_from(in.non_digits, start);
@@ -371,9 +381,11 @@ void convert_plain_lines(conversion& run) {
     to = put_field(to, bytes + second + 1, cr - second - 1);
     to = put(to, entry_end);
     start = lf + 1;
+    ++lines;
   }
   finish_output(run, to);
   in.position = start;
+  run.lines = lines;
 }
 
 }  // namespace
@@ -387,7 +399,7 @@ conversion_result convert_palette_marking_with(palette_buffers& buffers, byte_so
   run.in.non_digits = buffers.non_digits;
   run.out.sink = output;
   run.out.bytes = buffers.output;
-  run.signs.leading_bytes_are_mark = true;
+  run.leading.are_mark = true;
 
   line_text line{};
   write_text(run, opening_line);
@@ -399,7 +411,7 @@ conversion_result convert_palette_marking_with(palette_buffers& buffers, byte_so
   }
   write_text(run, closing_line);
   flush_output(run);
-  return {run.status, warnings_of(run.signs)};
+  return {run.status, warnings_of(run)};
 }
 
 conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {

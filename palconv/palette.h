@@ -39,7 +39,10 @@ struct io_status {
 // What the input looked like that a user should hear of; the list is made as for any input.
 struct palette_warnings {
   bool byte_order_mark;  // the input starts with EF BB BF, which spoils the first value
-  bool lf_without_cr;    // LF bytes but no CR before the input's end: it reads as one line
+  // The number of the first line (counted from 1) that holds an LF following no CR before the
+  // input's end, such as LF-only lines or LF lines appended to CR LF ones; 0 when none does.
+  // What follows such an LF reads as part of its line.
+  std::uint64_t stray_line_feed_line;
 };
 
 struct conversion_result {

@@ -56,8 +56,13 @@ void print_warnings(std::FILE* messages, const palette_warnings& warnings) {
     warn(messages,
          "it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value 0");
   }
-  if (warnings.lf_without_cr) {
-    warn(messages, "lines end at CR and it has none, so its LF-only lines read as a single line");
+  if (warnings.stray_line_feed_line != 0) {
+    const auto line = static_cast<unsigned long long>(warnings.stray_line_feed_line);
+    static_cast<void>(std::fprintf(messages,
+                                   "palconv: %s: warning: line %llu has an LF that follows no CR; "
+                                   "lines end at CR, so what follows the LF reads as part of line "
+                                   "%llu\n",
+                                   palette_input_file, line, line));
   }
 }
 

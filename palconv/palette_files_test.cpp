@@ -122,8 +122,8 @@ TEST(ConvertPaletteFiles, ConvertsAndWarns) {
   const run_result result = convert_in(dir, 0);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.messages,
-            "palconv: o.pal: warning: lines end at CR and it has none, so its LF-only lines read "
-            "as a single line\n");
+            "palconv: o.pal: warning: line 1 has an LF that follows no CR; lines end at CR, so "
+            "what follows the LF reads as part of line 1\n");
   EXPECT_EQ(read_file(dir.file("o.c")), "{\r\n 1, 2, 0,\r\n}\r\n");
 }
 

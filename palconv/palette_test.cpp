@@ -488,58 +488,68 @@ TEST(ConvertPalette, TheFirstOfTwoFailuresIsKept) {
 
 // The warnings tell what the input's bytes show, whichever path took its lines: each case alone,
 // read in pieces of every small size, and then behind lines of either path, where the reference
-// converter says what they must be.
+// converter says what they must be. The LF warning names the line of the first LF that follows
+// no CR.
 TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
   const std::string no_cr(300000, 'x');
+  const std::string long_line(300, 'x');
   const struct {
     std::string input;
     bool byte_order_mark;
-    bool lf_without_cr;
+    std::uint64_t stray_line_feed_line;
     const char* why;
   } cases[] = {
-      {"1 2 3\n4 5 6\n", false, true, "LF line ends"},
-      {"1 2 3\n", false, true, "one LF line end"},
-      {"\n", false, true, "a lone LF"},
-      {"1 2 3\r\n4 5 6\r\n", false, false, "CR LF line ends"},
-      {"1 2 3\r4 5 6\r", false, false, "CR line ends"},
-      {"", false, false, "empty"},
-      {"1 2 3", false, false, "one line, no line end"},
-      {"1 2 3\n4 5 6\r\n", false, false, "one CR is enough"},
-      {"1 2 3\n4 5 6\n7 8 9\r", false, false, "a CR at the very end"},
-      {"1 2 3\n\x1a\r\n", false, true, "a CR after the 0x1A does not count"},
-      {"1 2 3\x1a\n", false, false, "an LF after the 0x1A does not count"},
-      {"\x1a\n", false, false, "nothing before the 0x1A"},
-      {no_cr + "\n" + no_cr, false, true, "an LF in a line longer than a block"},
-      {no_cr + no_cr + "\n", false, true, "an LF at the end of a line of several blocks"},
-      {no_cr + "\n" + no_cr + "\r\n", false, false, "a CR after blocks of LF lines"},
+      {"1 2 3\n4 5 6\n", false, 1, "LF line ends"},
+      {"1 2 3\n", false, 1, "one LF line end"},
+      {"\n", false, 1, "a lone LF"},
+      {"1 2 3\r\n4 5 6\r\n", false, 0, "CR LF line ends"},
+      {"1 2 3\r4 5 6\r", false, 0, "CR line ends"},
+      {"", false, 0, "empty"},
+      {"1 2 3", false, 0, "one line, no line end"},
+      {"1 2 3\r\n4 5 6\r\n7 8 9\n", false, 3, "an LF line appended to CR LF lines"},
+      {"1 2 3\r\n4 5 6\r\n7 8 9\n1 1 1\n", false, 3, "LF lines appended: the first is named"},
+      {"1 2 3\n4 5 6\r\n", false, 1, "a CR later does not excuse it"},
+      {"1 2 3\n4 5 6\n7 8 9\r", false, 1, "a CR at the very end"},
+      {"1 2 3\r\n\n", false, 2, "an LF right after a CR LF"},
+      {"1 2 3\r\r\n4\n", false, 3, "a CR alone ends a line too"},
+      {"1 2 3\n\r\n", false, 1, "an LF right before a CR"},
+      {"1\r\n2\r\n3 4\n\x1a", false, 3, "an LF right before the 0x1A"},
+      {"1 2 3\n\x1a\r\n", false, 1, "a CR after the 0x1A does not count"},
+      {"1 2 3\r\n\x1a\n", false, 0, "an LF after the 0x1A does not count"},
+      {"\x1a\n", false, 0, "nothing before the 0x1A"},
+      {long_line + "\n\r\n", false, 1, "an LF past the 255 bytes that count"},
+      {no_cr + "\n" + no_cr, false, 1, "an LF in a line longer than a block"},
+      {no_cr + no_cr + "\n", false, 1, "an LF at the end of a line of several blocks"},
+      {"1 2 3\r\n" + no_cr + "\n" + no_cr + "\r\n", false, 2, "an LF deep in a line of blocks"},
       {"\xEF\xBB\xBF"
        "1 2 3\r\n",
-       true, false, "byte order mark"},
-      {"\xEF\xBB\xBF", true, false, "a byte order mark alone"},
+       true, 0, "byte order mark"},
+      {"\xEF\xBB\xBF", true, 0, "a byte order mark alone"},
       {"\xEF\xBB\xBF"
        "1 2 3\n4 5 6\n",
-       true, true, "both"},
+       true, 1, "both"},
       {"\xEF\xBB"
        "1 2 3\r\n",
-       false, false, "a part of a byte order mark"},
-      {"\xEF\xBB\x1a\xBF", false, false, "a byte order mark split by the input's end"},
-      {"\xEF\xBB\r\xBF", false, false, "a byte order mark split by a line end"},
+       false, 0, "a part of a byte order mark"},
+      {"\xEF\xBB\x1a\xBF", false, 0, "a byte order mark split by the input's end"},
+      {"\xEF\xBB\r\xBF", false, 0, "a byte order mark split by a line end"},
       {"1 2 3\r\n\xEF\xBB\xBF"
        "4 5 6\r\n",
-       false, false, "its bytes on a later line"},
-      {" \xEF\xBB\xBF", false, false, "its bytes after a space"},
+       false, 0, "its bytes on a later line"},
+      {" \xEF\xBB\xBF", false, 0, "its bytes after a space"},
   };
   for (const auto& c : cases) {
     const reference::palette_result reference = reference::convert_palette(c.input);
     EXPECT_EQ(reference.byte_order_mark, c.byte_order_mark) << c.why << ": the reference";
-    EXPECT_EQ(reference.lf_without_cr, c.lf_without_cr) << c.why << ": the reference";
+    EXPECT_EQ(reference.stray_line_feed_line, c.stray_line_feed_line) << c.why << ": the reference";
     for (const std::size_t chunk :
          {never, std::size_t{1}, std::size_t{2}, std::size_t{3}, std::size_t{7}}) {
       const outcome result = run_conversion({c.input, chunk});
       ASSERT_EQ(result.result.status.side, failed_side::none) << c.why;
+      EXPECT_EQ(result.output, reference.list) << c.why << " (reads of " << chunk << ")";
       EXPECT_EQ(result.result.warnings.byte_order_mark, c.byte_order_mark)
           << c.why << " (reads of " << chunk << ")";
-      EXPECT_EQ(result.result.warnings.lf_without_cr, c.lf_without_cr)
+      EXPECT_EQ(result.result.warnings.stray_line_feed_line, c.stray_line_feed_line)
           << c.why << " (reads of " << chunk << ")";
     }
     for (const line_setting& setting : line_settings) {
@@ -550,7 +560,7 @@ TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
         EXPECT_EQ(result.output, expected.list) << c.why << ", " << setting.name << ", " << m.name;
         EXPECT_EQ(result.result.warnings.byte_order_mark, expected.byte_order_mark)
             << c.why << ", " << setting.name << ", " << m.name;
-        EXPECT_EQ(result.result.warnings.lf_without_cr, expected.lf_without_cr)
+        EXPECT_EQ(result.result.warnings.stray_line_feed_line, expected.stray_line_feed_line)
             << c.why << ", " << setting.name << ", " << m.name;
       }
     }

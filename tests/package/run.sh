@@ -113,7 +113,7 @@ meson_host() {
   # A palconv warning names the palette; buildstamp reads SOURCE_DATE_EPOCH when the stamp is made.
   printf '1 2 3\n' >"$source/palettes/fire.pal"
   SOURCE_DATE_EPOCH=951868799 build_meson
-  expect_match "$build.log" 'palettes/fire\.pal: warning: lines end at CR'
+  expect_match "$build.log" 'palettes/fire\.pal: warning: line 1 has an LF that follows no CR'
   "$build/palette_demo" >"$build.out"
   expect_line "$build.out" "build date: 29 February 2000"
 }
@@ -279,7 +279,7 @@ layout() {
   say "layouts, $mode, $generator, $compiler"
   host layouts "$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')" \
     "$generator" "$mode" CC="$compiler"
-  expect_match "$build.log" '(^|[] ])palettes/sea\.pal: warning: lines end at CR and it has none'
+  expect_match "$build.log" '(^|[] ])palettes/sea\.pal: warning: line 1 has an LF that follows no CR'
   expect_no_match "$build.log" 'palconv: o\.pal'
   "$build/app/app++" >"$build.out"
   expect_match "$build.out" '^app\+\+ hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'

@@ -2,6 +2,7 @@
 // from the palette and number rules, for clarity rather than speed, sharing no code with it.
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -68,8 +69,19 @@ inline std::int32_t field_value(std::string_view text) {
 struct palette_result {
   std::string list;
   bool byte_order_mark;
-  bool lf_without_cr;
+  std::uint64_t stray_line_feed_line;  // 0 for none
 };
+
+// The line, counted from 1, of the first LF in `data` whose byte before is no CR: one more than
+// the CRs before that LF. 0 when every LF follows a CR.
+inline std::uint64_t stray_line_feed_line(std::string_view data) {
+  for (std::size_t at = 0; at < data.size(); ++at) {
+    if (data[at] == '\n' && (at == 0 || data[at - 1] != '\r')) {
+      return 1 + static_cast<std::uint64_t>(std::count(data.begin(), data.begin() + at, '\r'));
+    }
+  }
+  return 0;
+}
 
 // The text before the first space of `line`, taken off it with the space; with no space, an empty
 // field and the line left whole.
@@ -107,9 +119,7 @@ inline palette_result convert_palette(std::string_view input) {
     list += entry_value(first) + ", " + entry_value(second) + ", " + entry_value(line) + ",\r\n";
   }
   list += "}\r\n";
-  const bool has_lf = data.find('\n') != std::string_view::npos;
-  const bool has_cr = data.find('\r') != std::string_view::npos;
-  return {list, data.substr(0, 3) == "\xEF\xBB\xBF", has_lf && !has_cr};
+  return {list, data.substr(0, 3) == "\xEF\xBB\xBF", stray_line_feed_line(data)};
 }
 
 }  // namespace test_support::reference
