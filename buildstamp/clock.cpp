@@ -12,12 +12,6 @@ constexpr std::int32_t epoch_year = 1970;
 constexpr std::int32_t epoch_weekday = 3;  // 1 January 1970 was a Thursday
 constexpr int february = 1;
 
-void store(std::int32_t* field, std::int32_t value) {
-  if (field != nullptr) {
-    *field = value;
-  }
-}
-
 }  // namespace
 
 std::int32_t month_lengths[month_count] = {31, 0, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -37,8 +31,10 @@ std::int32_t february_days(std::int32_t year) {
   return year % 400 == 0 ? 29 : 28;
 }
 
-clock_reading read_clock() {
-  const std::time_t now = std::time(nullptr);
+clock_reading read_clock() { return read_clock_with(std::time); }
+
+clock_reading read_clock_with(time_function time) {
+  const std::time_t now = time(nullptr);
   // Reduced modulo 2^32 on purpose: the count is unsigned 32-bit, good up to 2106-02-07.
   return {static_cast<std::uint32_t>(now), now != static_cast<std::time_t>(-1)};
 }
@@ -69,23 +65,4 @@ time_fields split_clock_count(std::uint32_t count) {
     }
   }
   return t;
-}
-
-void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
-                     std::int32_t* day, std::int32_t* month, std::int32_t* year,
-                     std::int32_t* weekday) {
-  get_time_fields_read_by(read_clock, hour, minute, second, day, month, year, weekday);
-}
-
-void get_time_fields_read_by(clock_reading (*read)(), std::int32_t* hour, std::int32_t* minute,
-                             std::int32_t* second, std::int32_t* day, std::int32_t* month,
-                             std::int32_t* year, std::int32_t* weekday) {
-  const time_fields t = split_clock_count(read().count);
-  store(hour, t.hour);
-  store(minute, t.minute);
-  store(second, t.second);
-  store(day, t.day);
-  store(month, t.month);
-  store(year, t.year);
-  store(weekday, t.weekday);
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <ctime>
 
 inline constexpr int month_count = 12;
 
@@ -11,7 +12,7 @@ inline constexpr int month_count = 12;
 // must not run at the same time.
 extern std::int32_t month_lengths[month_count];
 
-// The shared record of one decomposition, in the order get_time_fields takes its pointers.
+// The shared record of one decomposition.
 struct time_fields {
   std::int32_t hour;
   std::int32_t minute;
@@ -34,18 +35,14 @@ struct clock_reading {
   bool valid;  // false when the system gave no time; count is then all ones
 };
 
+// Reads the system clock once, through the C library's time().
 clock_reading read_clock();
+
+// The C library's time function, or a test's stand-in for it.
+using time_function = std::time_t (*)(std::time_t*);
+
+// read_clock with the time read through `time`, so tests can give it any answer, failure too.
+clock_reading read_clock_with(time_function time);
 
 // The time fields of `count`, and February in month_lengths set for the year they fall in.
 time_fields split_clock_count(std::uint32_t count);
-
-// split_clock_count of one reading of the clock, so all fields describe the same instant; each
-// field is stored through its pointer unless that is null. The reading is used untested.
-void get_time_fields(std::int32_t* hour, std::int32_t* minute, std::int32_t* second,
-                     std::int32_t* day, std::int32_t* month, std::int32_t* year,
-                     std::int32_t* weekday);
-
-// get_time_fields with the clock read through `read`, so tests can give it a clock of their own.
-void get_time_fields_read_by(clock_reading (*read)(), std::int32_t* hour, std::int32_t* minute,
-                             std::int32_t* second, std::int32_t* day, std::int32_t* month,
-                             std::int32_t* year, std::int32_t* weekday);

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <tuple>
+#include <ctime>
 
 #include "civil_calendar.h"
 
@@ -99,83 +99,45 @@ TEST(SplitClockCount, SetsFebruaryForTheYearItReturns) {
   EXPECT_EQ(month_lengths[1], 28);
 }
 
-// The year of `count`, leaving February as it found it.
-std::int32_t year_of(std::uint32_t count) {
-  const std::int32_t february = month_lengths[1];
-  const std::int32_t year = split_clock_count(count).year;
-  month_lengths[1] = february;
-  return year;
-}
-
-TEST(GetTimeFields, WithNoFieldWantedStillSetsFebruary) {
-  const std::int32_t this_year = year_of(read_clock().count);
-  month_lengths[1] = 0;
-  get_time_fields(nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  EXPECT_EQ(month_lengths[1], february_days(this_year));
-}
-
-TEST(GetTimeFields, StoresOnlyTheFieldsAskedFor) {
-  std::int32_t year = -1;
-  std::int32_t second = -1;
-  get_time_fields(nullptr, nullptr, &second, nullptr, nullptr, &year, nullptr);
-  EXPECT_EQ(year, year_of(read_clock().count));
-  EXPECT_GE(second, 0);
-  EXPECT_LE(second, 59);
-}
-
-TEST(GetTimeFields, DescribesTheCurrentClock) {
-  const std::uint32_t before = read_clock().count;
-  time_fields now{};
-  get_time_fields(&now.hour, &now.minute, &now.second, &now.day, &now.month, &now.year,
-                  &now.weekday);
-  const std::int32_t february_after_call = month_lengths[1];
-  const std::uint32_t after = read_clock().count;
-  EXPECT_EQ(february_after_call, february_days(now.year));
-
-  // The one reading lies between the two around it, and every field belongs to that second.
-  const auto key = [](const time_fields& t) {
-    return std::tie(t.year, t.month, t.day, t.hour, t.minute, t.second);
-  };
-  bool is_a_second_of_the_call = false;
-  for (std::uint32_t count = before; count <= after; ++count) {
-    const time_fields t = split_clock_count(count);
-    is_a_second_of_the_call |= key(t) == key(now) && t.weekday == now.weekday;
+// A stand-in for the C library's time(): it gives `time_answer`, stores it where asked, and
+// counts its calls.
+std::time_t time_answer = 0;
+int time_calls = 0;
+std::time_t answering_time(std::time_t* stored) {
+  ++time_calls;
+  if (stored != nullptr) {
+    *stored = time_answer;
   }
-  EXPECT_TRUE(is_a_second_of_the_call);
+  return time_answer;
 }
 
-// A clock that moves on by a day, an hour, a minute and a second at every reading, from 31
-// December 1999, 22:58:58 on, so that every field of a second reading, and February's length,
-// differ from the first's.
-std::uint32_t moving_clock_count = 0;
-clock_reading moving_clock() {
-  const std::uint32_t count = moving_clock_count;
-  moving_clock_count += 86400 + 3600 + 60 + 1;
-  return {count, true};
-}
-
-TEST(GetTimeFields, TakesEveryFieldFromOneReading) {
-  constexpr std::uint32_t first_reading = 946681138;
-  moving_clock_count = first_reading;
-  time_fields fields{};
-  get_time_fields_read_by(moving_clock, &fields.hour, &fields.minute, &fields.second, &fields.day,
-                          &fields.month, &fields.year, &fields.weekday);
-  EXPECT_EQ(moving_clock_count, first_reading + 86400 + 3600 + 60 + 1) << "read once";
-  const time_fields expected = split_clock_count(first_reading);
-  EXPECT_EQ(fields.hour, expected.hour);
-  EXPECT_EQ(fields.minute, expected.minute);
-  EXPECT_EQ(fields.second, expected.second);
-  EXPECT_EQ(fields.day, expected.day);
-  EXPECT_EQ(fields.month, expected.month);
-  EXPECT_EQ(fields.year, expected.year);
-  EXPECT_EQ(fields.weekday, expected.weekday);
-  EXPECT_EQ(month_lengths[1], 28) << "February of 1999";
-}
-
-TEST(ReadClock, GivesTheCurrentTimeAsValid) {
-  const clock_reading now = read_clock();
-  EXPECT_TRUE(now.valid);
-  EXPECT_GT(now.count, 1700000000u) << "a clock reading from after November 2023";
+TEST(ReadClockWith, TakesOneTimeModulo32BitsAndItsFailure) {
+  constexpr std::int64_t past_the_count = std::int64_t{1} << 32;
+  const struct {
+    std::int64_t time;
+    std::uint32_t count;
+    bool valid;
+    const char* why;
+  } cases[] = {
+      {0, 0, true, "the epoch"},
+      {952610709, 952610709, true, "a time of day"},
+      {2147483648, 2147483648, true, "past a signed 32-bit count"},
+      {past_the_count - 1, 4294967295, true, "the last second the count holds"},
+      {past_the_count, 0, true, "the count starts again past 2106"},
+      {past_the_count + 86400, 86400, true, "and goes on from there"},
+      {-1, 4294967295, false, "time() failed"},
+  };
+  for (const auto& c : cases) {
+    if (static_cast<std::int64_t>(static_cast<std::time_t>(c.time)) != c.time) {
+      continue;  // beyond this system's time_t
+    }
+    time_answer = static_cast<std::time_t>(c.time);
+    time_calls = 0;
+    const clock_reading reading = read_clock_with(answering_time);
+    EXPECT_EQ(time_calls, 1) << c.why;
+    EXPECT_EQ(reading.count, c.count) << c.why;
+    EXPECT_EQ(reading.valid, c.valid) << c.why;
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ constexpr const char* usage =
 int main(int argc, char** argv) {
   // The options answer and touch no file.
   if (answer_options(argc, argv, usage, "buildstamp " VORN_VERSION, stdout)) {
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return finish_answer("buildstamp", stdout, stderr);
   }
   return write_build_stamp_file(read_clock, std::getenv(clock_override_variable), stdout, stderr);
 }

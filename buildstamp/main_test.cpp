@@ -1,6 +1,7 @@
 // End-to-end: the built buildstamp, run in a fresh directory.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -33,7 +34,10 @@ std::string stamp_at(std::uint32_t count) {
   return with_platform_line_ends(text_of(text));
 }
 
+// The built tool reads the host's clock, which may step either way during the run: its stamp
+// must be of a second near the readings around the run, an hour either side.
 TEST(Buildstamp, StampsTheClockWhenNoEpochIsSet) {
+  constexpr std::uint32_t slack = 3600;
   for (const char* unset : {static_cast<const char*>(nullptr), ""}) {
     const scratch_dir dir;
     const std::uint32_t before = read_clock().count;
@@ -43,11 +47,19 @@ TEST(Buildstamp, StampsTheClockWhenNoEpochIsSet) {
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(result.err, "");
     const std::string written = read_file(dir.file("build.c"));
-    bool matches_a_second_of_the_run = false;
-    for (std::uint32_t count = before; count <= after; ++count) {
-      matches_a_second_of_the_run |= written == stamp_at(count);
-    }
-    EXPECT_TRUE(matches_a_second_of_the_run) << written;
+    const auto stamped_between = [&written](std::uint32_t from, std::uint32_t to) {
+      for (std::uint32_t count = from; count <= to; ++count) {
+        if (written == stamp_at(count)) {
+          return true;
+        }
+      }
+      return false;
+    };
+    const std::uint32_t low = std::min(before, after);
+    const std::uint32_t high = std::max(before, after);
+    EXPECT_TRUE(stamped_between(low, high) ||
+                stamped_between(low - std::min(low, slack), high + slack))
+        << written;
   }
 }
 
@@ -189,6 +201,20 @@ TEST(Buildstamp, OutputCompilesAsStrictC89) {
   const tool_result run = compile_and_run_c89(dir, {"main.c", "build.c"}, "stamp_client");
   EXPECT_EQ(run.exit_status, 0);
   EXPECT_EQ(run.out, with_platform_line_ends("[9 March 2000] [14:05:09]\n"));
+}
+
+// An answer to an option that cannot be written fails with the reason, and touches no file.
+TEST(Buildstamp, AnAnswerThatCannotBeWrittenFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#endif
+  for (const char* option : {"--help", "-h", "--version"}) {
+    const scratch_dir dir;
+    const tool_result result = run_tool_writing_to(dir, buildstamp, "/dev/full", {option});
+    EXPECT_EQ(result.exit_status, 1) << option;
+    EXPECT_EQ(result.err, "buildstamp: standard output: No space left on device\n") << option;
+    EXPECT_TRUE(fs::is_empty(dir.work())) << option;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -31,7 +32,8 @@ answer answer_for(std::vector<std::string> arguments) {
   return {answered, printed};
 }
 
-// Only the first argument counts, spelled exactly so; everything else is left to be ignored.
+// Only the first argument counts, spelled exactly so: each near miss, short and long, is left to
+// be ignored like every other argument.
 TEST(AnswerOptions, Table) {
   const struct {
     std::vector<std::string> arguments;
@@ -51,6 +53,20 @@ TEST(AnswerOptions, Table) {
       {{"--Version"}, false, ""},
       {{"-v"}, false, ""},
       {{"--", "-h"}, false, ""},
+      {{"-help"}, false, ""},
+      {{"--hel"}, false, ""},
+      {{"--help="}, false, ""},
+      {{"--help "}, false, ""},
+      {{" --help"}, false, ""},
+      {{"-hh"}, false, ""},
+      {{"h"}, false, ""},
+      {{"-"}, false, ""},
+      {{"--"}, false, ""},
+      {{"-version"}, false, ""},
+      {{"--versio"}, false, ""},
+      {{"--versions"}, false, ""},
+      {{"--version=1"}, false, ""},
+      {{"-V"}, false, ""},
   };
   for (const auto& c : cases) {
     const std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
@@ -58,6 +74,30 @@ TEST(AnswerOptions, Table) {
     EXPECT_EQ(result.answered, c.answered) << shown;
     EXPECT_EQ(result.printed, c.printed) << shown;
   }
+}
+
+// The answer's exit status tells whether the whole answer got out, and why not.
+TEST(FinishAnswer, FailsWithTheReasonWhenTheAnswerCannotBeWritten) {
+  std::FILE* const errors = std::tmpfile();
+  std::FILE* const out = std::tmpfile();
+  char help[] = "--help";
+  char* argv[] = {help, help, nullptr};
+  ASSERT_TRUE(answer_options(2, argv, "usage\n", "tool 1.0", out));
+  EXPECT_EQ(finish_answer("tool", out, errors), EXIT_SUCCESS);
+  EXPECT_EQ(std::ftell(errors), 0) << "nothing to say";
+  static_cast<void>(std::fclose(out));
+#ifndef _WIN32
+  std::FILE* const full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr);
+  ASSERT_TRUE(answer_options(2, argv, "usage\n", "tool 1.0", full));
+  EXPECT_EQ(finish_answer("tool", full, errors), EXIT_FAILURE);
+  static_cast<void>(std::fclose(full));
+  std::string said(256, '\0');
+  std::rewind(errors);
+  said.resize(std::fread(said.data(), 1, said.size(), errors));
+  EXPECT_EQ(said, "tool: standard output: No space left on device\n");
+#endif
+  static_cast<void>(std::fclose(errors));
 }
 
 }  // namespace

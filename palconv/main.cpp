@@ -21,7 +21,7 @@ std::FILE* open_file(const char* name, const char* mode) { return std::fopen(nam
 int main(int argc, char** argv) {
   // The options answer and touch no file.
   if (answer_options(argc, argv, usage, "palconv " VORN_VERSION, stdout)) {
-    return std::fflush(stdout) == 0 ? EXIT_SUCCESS : EXIT_FAILURE;
+    return finish_answer("palconv", stdout, stderr);
   }
   return convert_palette_files(open_file, stderr);
 }

@@ -309,4 +309,18 @@ TEST(Palconv, OutputCompilesAsStrictC89) {
   EXPECT_EQ(run.out, "0 0 0 255 128 -16 32767 -32768 -1 1 0 2 0 0 7 0 0 0 \n");
 }
 
+// An answer to an option that cannot be written fails with the reason, and touches no file.
+TEST(Palconv, AnAnswerThatCannotBeWrittenFails) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#endif
+  for (const char* option : {"--help", "-h", "--version"}) {
+    const scratch_dir dir;
+    const tool_result result = run_tool_writing_to(dir, palconv, "/dev/full", {option});
+    EXPECT_EQ(result.exit_status, 1) << option;
+    EXPECT_EQ(result.err, "palconv: standard output: No space left on device\n") << option;
+    EXPECT_TRUE(fs::is_empty(dir.work())) << option;
+  }
+}
+
 }  // namespace

@@ -7,6 +7,17 @@
 #include <sys/stat.h>
 #endif
 
+bool is_same_file_by(identity_lookup lookup, const char* name, std::FILE* opened,
+                     const char* other_name) {
+  file_identity file{};
+  file_identity other{};
+  const bool looked_up =
+      opened != nullptr ? lookup.of_open_file(opened, &file) : lookup.of_name(name, &file);
+  // One inode number can be on two devices: both must match.
+  return looked_up && lookup.of_name(other_name, &other) && file.device == other.device &&
+         file.inode == other.inode;
+}
+
 #ifdef _WIN32
 
 // Windows has no inode numbers in stat; the library compares volume and file index instead.
@@ -17,13 +28,34 @@ bool is_same_file(const char* name, std::FILE* /*opened*/, const char* other_nam
 
 #else
 
+namespace {
+
+file_identity identity_of(const struct stat& status) {
+  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino)};
+}
+
+bool identity_of_name(const char* name, file_identity* identity) {
+  struct stat status {};
+  if (stat(name, &status) != 0) {
+    return false;
+  }
+  *identity = identity_of(status);
+  return true;
+}
+
+bool identity_of_open_file(std::FILE* file, file_identity* identity) {
+  struct stat status {};
+  if (fstat(fileno(file), &status) != 0) {
+    return false;
+  }
+  *identity = identity_of(status);
+  return true;
+}
+
+}  // namespace
+
 bool is_same_file(const char* name, std::FILE* opened, const char* other_name) {
-  struct stat file_status {};
-  struct stat other_status {};
-  const int looked_up =
-      opened != nullptr ? fstat(fileno(opened), &file_status) : stat(name, &file_status);
-  return looked_up == 0 && stat(other_name, &other_status) == 0 &&
-         file_status.st_dev == other_status.st_dev && file_status.st_ino == other_status.st_ino;
+  return is_same_file_by({identity_of_name, identity_of_open_file}, name, opened, other_name);
 }
 
 #endif

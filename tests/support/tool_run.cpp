@@ -174,6 +174,16 @@ tool_result run_tool(const scratch_dir& dir, const std::string& program,
   return result;
 }
 
+tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& program,
+                                const fs::path& out_target,
+                                const std::vector<std::string>& arguments) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const capture_files capture{out_target, dir.root() / "stderr.txt"};
+  const int status = spawn_and_wait(argv, dir.work(), capture);
+  return {status, "", read_file(capture.err)};
+}
+
 bool c_compiler_available() { return *TEST_C_COMPILER != '\0'; }
 
 tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,

@@ -43,6 +43,12 @@ tool_result run_tool(const scratch_dir& dir, const std::string& program,
                      std::initializer_list<env_setting> env = {},
                      const std::vector<std::string>& arguments = {});
 
+// run_tool with no environment changes and standard output going to `out_target` (such as
+// /dev/full), which is not read back: the result's `out` is empty.
+tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& program,
+                                const std::filesystem::path& out_target,
+                                const std::vector<std::string>& arguments);
+
 // Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
 // Wine).
 bool c_compiler_available();
