@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Benchmarks, not tests: they only print figures.
-#   - palconv against `cat o.pal > o.c`, the I/O floor (`cat` of a file as large as palconv's
-#     output), and the tools a user would reach for instead: an awk one-liner, a sed one-liner
-#     (both make the same list) and `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values
-#     0-255 a line, from a seeded generator);
+#   - palconv against the user-memory floor (bench/io_floor.c: o.pal read and as many bytes as
+#     o.c written through one 128 KiB block in user memory, as palconv does, so the difference is
+#     the conversion), against `cat o.pal > o.c` and `cat` of a file as large as palconv's output
+#     (cat copies within the kernel, which no converter can), and against the tools a user would
+#     reach for instead: an awk one-liner, a sed one-liner (both make the same list) and
+#     `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values 0-255 a line, from a seeded
+#     generator);
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
 #     `true`.
@@ -12,8 +15,8 @@
 # ratios are of medians in the same run.
 #   bench/palconv_bench.sh [build directory]       (default: build/sample, from the README's first command)
 # It works in a new directory under $TMPDIR (default /tmp): TMPDIR=/dev/shm times it on tmpfs.
-# Needs hyperfine, GNU time (/usr/bin/time), an awk, sed and xxd (Debian: hyperfine time mawk
-# xxd).
+# Needs hyperfine, GNU time (/usr/bin/time), a C compiler (cc), an awk, sed and xxd (Debian:
+# hyperfine time gcc mawk xxd).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -22,13 +25,14 @@ palconv=$build/palconv/palconv
 buildstamp=$build/buildstamp/buildstamp
 awk_cmd=$(command -v mawk || command -v awk)
 gnu_time=/usr/bin/time
-for tool in hyperfine "$gnu_time" sed xxd "$palconv" "$buildstamp"; do
+for tool in hyperfine "$gnu_time" cc sed xxd "$palconv" "$buildstamp"; do
   command -v "$tool" >/dev/null || { echo "bench: $tool not found" >&2; exit 1; }
 done
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
+cc -O2 -o io_floor "$source_dir/bench/io_floor.c"
 
 # `count` lines of three values 0-255 from a fixed seed, so every run converts the same palette.
 make_lines() {
@@ -68,29 +72,35 @@ ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
 echo "in $work ($(df --output=fstype . | tail -n 1))"
-row() { printf '%-19s %10s %8s %9s %9s %9s %9s %9s %13s %11s %11s %11s %8s\n' "$@"; }
-row input palconv_ms cat_ms floor_ms awk_ms sed_ms xxd_ms palconv/cat palconv/floor \
-  awk/palconv sed/palconv xxd/palconv rss_KiB
+row() {
+  printf '%-19s %10s %9s %8s %9s %9s %9s %9s %14s %11s %13s %11s %11s %11s %8s\n' "$@"
+}
+row input palconv_ms ufloor_ms cat_ms floor_ms awk_ms sed_ms xxd_ms palconv/ufloor palconv/cat \
+  palconv/floor awk/palconv sed/palconv xxd/palconv rss_KiB
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
   "$palconv" && cp o.c as_large_as_output.c
+  output_bytes=$(wc -c < o.c)
   sed -f conversion.sed o.pal | cmp -s - o.c || echo "bench: the sed line makes another list" >&2
   runs=$(( lines > 1000000 ? 10 : 30 ))
-  read -r p c f < <(medians "$runs" "$(in_shell "'$palconv'")" "$(in_shell 'cat o.pal > o.c')" \
-                      "$(in_shell 'cat as_large_as_output.c > o.c')" | paste -s -d ' ')
+  # palconv and its user-memory floor side by side, so that each pair of runs meets the same load.
+  read -r p u c f < <(medians "$runs" "$(in_shell "'$palconv'")" \
+                        "$(in_shell "./io_floor $output_bytes")" "$(in_shell 'cat o.pal > o.c')" \
+                        "$(in_shell 'cat as_large_as_output.c > o.c')" | paste -s -d ' ')
   rm as_large_as_output.c
   slow_runs=$(( lines > 1000000 ? 2 : 3 ))
   read -r a s x < <(medians "$slow_runs" "$(in_shell "$awk_cmd -f conversion.awk o.pal > o.c")" \
                       "$(in_shell 'sed -f conversion.sed o.pal > o.c')" \
                       "$(in_shell 'xxd -i o.pal > o.c')" | paste -s -d ' ')
-  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$c")" "$(ms "$f")" "$(ms "$a")" \
-    "$(ms "$s")" "$(ms "$x")" "$(ratio "$p" "$c")" "$(ratio "$p" "$f")" "$(ratio "$a" "$p")" \
-    "$(ratio "$s" "$p")" "$(ratio "$x" "$p")" "$(peak_rss_kib)"
+  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$u")" "$(ms "$c")" "$(ms "$f")" \
+    "$(ms "$a")" "$(ms "$s")" "$(ms "$x")" "$(ratio "$p" "$u")" "$(ratio "$p" "$c")" \
+    "$(ratio "$p" "$f")" "$(ratio "$a" "$p")" "$(ratio "$s" "$p")" "$(ratio "$x" "$p")" \
+    "$(peak_rss_kib)"
 done
 make_long_line 100 > o.pal
 read -r p c < <(medians 10 "$(in_shell "'$palconv'")" "$(in_shell 'cat o.pal > o.c')" |
                   paste -s -d ' ')
-row "100 MB line, no CR" "$(ms "$p")" "$(ms "$c")" - - - - "$(ratio "$p" "$c")" - - - - \
+row "100 MB line, no CR" "$(ms "$p")" - "$(ms "$c")" - - - - - "$(ratio "$p" "$c")" - - - - \
   "$(peak_rss_kib)"
 
 echo

@@ -31,7 +31,7 @@ tool_result run_with_epoch(const scratch_dir& dir, const char* epoch) {
 std::string stamp_at(std::uint32_t count) {
   build_stamp text{};
   EXPECT_TRUE(format_build_stamp(split_clock_count(count), &text));
-  return with_platform_line_ends(text_of(text));
+  return with_platform_line_ends(build_stamp_view(text));
 }
 
 // The built tool reads the host's clock, which may step either way during the run: its stamp

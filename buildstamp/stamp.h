@@ -24,7 +24,10 @@ struct build_stamp {
 // library fails to format them.
 bool format_build_stamp(const time_fields& stamp, build_stamp* text);
 
-inline std::string_view text_of(const build_stamp& stamp) { return {stamp.text, stamp.length}; }
+// Both lines of `stamp`, as formatted.
+inline std::string_view build_stamp_view(const build_stamp& stamp) {
+  return {stamp.text, stamp.length};
+}
 
 // Writes `text` to `file` and closes it. Returns 0, or the errno of the first failing write, flush
 // or close (EIO where the library gave none). The file is closed in every case.

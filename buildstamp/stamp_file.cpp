@@ -52,6 +52,6 @@ int write_build_stamp_file(clock_reading (*read)(), const char* override_text, s
   if (file == nullptr) {
     return report_file_failure(out, errors, last_error());
   }
-  const int error = write_and_close(file, text_of(text));
+  const int error = write_and_close(file, build_stamp_view(text));
   return error == 0 ? EXIT_SUCCESS : report_file_failure(out, errors, error);
 }

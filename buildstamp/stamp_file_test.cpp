@@ -34,7 +34,7 @@ struct run_result {
   std::string errors;
 };
 
-std::string text_of(std::FILE* file) {
+std::string contents_of(std::FILE* file) {
   std::string text(4096, '\0');
   std::rewind(file);
   text.resize(std::fread(text.data(), 1, text.size(), file));
@@ -51,7 +51,7 @@ run_result stamp_in(const scratch_dir& dir, clock_reading (*read)(), const char*
   clock_readings = 0;
   const int status = write_build_stamp_file(read, override_text, out, errors);
   fs::current_path(previous);
-  return {status, text_of(out), text_of(errors)};
+  return {status, contents_of(out), contents_of(errors)};
 }
 
 const std::string leap_day_stamp = with_platform_line_ends(

@@ -38,7 +38,7 @@ TEST(FormatBuildStamp, FormatsDateAndTimeLines) {
   for (const auto& c : cases) {
     build_stamp text{};
     ASSERT_TRUE(format_build_stamp(c.fields, &text)) << c.why;
-    EXPECT_EQ(text_of(text), c.text) << c.why;
+    EXPECT_EQ(build_stamp_view(text), c.text) << c.why;
   }
 }
 
@@ -48,12 +48,13 @@ TEST(FormatBuildStamp, TheWidestFieldsFitExactly) {
   build_stamp text{};
   ASSERT_TRUE(format_build_stamp(fields, &text));
   EXPECT_EQ(text.length, longest_build_stamp);
-  EXPECT_EQ(text_of(text),
+  EXPECT_EQ(build_stamp_view(text),
             "char VORN_BUILD_DATE[] = \"-2147483647 September -2147483648\";\n"
             "char VORN_BUILD_TIME[] = \"-2147483648:-2147483648:-2147483648\";\n");
   const time_fields last_day{0, 0, 0, INT32_MAX, 0, 0, 0};
   ASSERT_TRUE(format_build_stamp(last_day, &text));
-  const std::string_view date_line = text_of(text).substr(0, text_of(text).find('\n') + 1);
+  const std::string_view date_line =
+      build_stamp_view(text).substr(0, build_stamp_view(text).find('\n') + 1);
   EXPECT_EQ(date_line, "char VORN_BUILD_DATE[] = \"2147483648 January 0\";\n")
       << "the day counts from 1 without overflow";
 }

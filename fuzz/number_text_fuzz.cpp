@@ -26,7 +26,7 @@ std::string hex_spelling(std::uint32_t pattern) {
 }
 
 void check_round_trips(std::int32_t value) {
-  const std::string decimal(text_of(int_to_text(value)));
+  const std::string decimal(number_text_view(int_to_text(value)));
   check(text_to_int(decimal) == value);
   check(reference::field_value(decimal) == value);
   const auto pattern = static_cast<std::uint32_t>(value);

@@ -8,7 +8,7 @@
 #include "fuzz_check.h"
 #include "memory_io.h"
 #include "named_markers.h"
-#include "palette_marking.h"
+#include "palette_with_marker.h"
 #include "reference_palette.h"
 
 using namespace test_support;
@@ -23,7 +23,7 @@ void check_conversion(std::string_view input, std::size_t most_per_read, non_dig
   memory_source source{input, most_per_read};
   memory_sink sink;
   const conversion_result result =
-      convert_palette_marking_with(buffers, source_of(source), sink_of(sink), mark);
+      convert_palette_with_marker(buffers, source_of(source), sink_of(sink), mark);
   check(result.status.side == failed_side::none);
   check(sink.bytes == expected.list);
   check(result.warnings.byte_order_mark == expected.byte_order_mark);

@@ -11,7 +11,8 @@ struct number_text {
   std::array<char, 11> chars;
 };
 
-inline std::string_view text_of(const number_text& text) {
+// The characters of `text`.
+inline std::string_view number_text_view(const number_text& text) {
   return {text.chars.data(), text.length};
 }
 

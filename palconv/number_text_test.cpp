@@ -76,7 +76,7 @@ TEST(TextToInt, ReadsWhatIntToTextWrites) {
   for (const std::int32_t value :
        {0, 1, -1, 9, 10, -10, 32767, -32768, 65535, 1000000000,
         std::numeric_limits<std::int32_t>::max(), std::numeric_limits<std::int32_t>::min()}) {
-    EXPECT_EQ(text_to_int(text_of(int_to_text(value))), value);
+    EXPECT_EQ(text_to_int(number_text_view(int_to_text(value))), value);
   }
 }
 
@@ -94,7 +94,7 @@ TEST(IntToText, ShortestDecimal) {
       {std::numeric_limits<std::int32_t>::min(), "-2147483648"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(text_of(int_to_text(c.value)), c.text);
+    EXPECT_EQ(number_text_view(int_to_text(c.value)), c.text);
   }
 }
 

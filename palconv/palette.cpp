@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "byte_classes.h"
+#include "non_digit_mask.h"
 #include "number_text.h"
-#include "palette_marking.h"
+#include "palette_with_marker.h"
 
 namespace {
 
@@ -44,7 +44,8 @@ struct line_text {
   std::array<char, palette_line_limit> chars;
 };
 
-std::string_view text_of(const line_text& line) { return {line.chars.data(), line.length}; }
+// The kept bytes of `line`.
+std::string_view line_text_view(const line_text& line) { return {line.chars.data(), line.length}; }
 
 struct input_buffer {
   byte_source source;
@@ -209,7 +210,7 @@ std::string_view read_line(conversion& run, line_text& line) {
     }
   }
   ++run.lines;
-  return text_of(line);
+  return line_text_view(line);
 }
 
 // Hands the buffered output to the sink, unless the output has already failed.
@@ -390,8 +391,8 @@ void convert_plain_lines(conversion& run) {
 
 }  // namespace
 
-conversion_result convert_palette_marking_with(palette_buffers& buffers, byte_source input,
-                                               byte_sink output, non_digit_marker mark) {
+conversion_result convert_palette_with_marker(palette_buffers& buffers, byte_source input,
+                                              byte_sink output, non_digit_marker mark) {
   conversion run{};
   run.in.source = input;
   run.in.mark = mark;
@@ -415,5 +416,5 @@ conversion_result convert_palette_marking_with(palette_buffers& buffers, byte_so
 }
 
 conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
-  return convert_palette_marking_with(buffers, input, output, mark_non_digits);
+  return convert_palette_with_marker(buffers, input, output, mark_non_digits);
 }

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "byte_classes.h"
+#include "non_digit_mask.h"
 
 inline constexpr const char* palette_input_file = "o.pal";
 inline constexpr const char* palette_output_file = "o.c";
@@ -58,7 +58,7 @@ inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 // separate work spaces are independent of each other. The input block comes last, so that a read
 // past its end leaves the work space, where a sanitizer sees it.
 struct palette_buffers {
-  std::uint64_t non_digits[class_mask_words(palette_block_size)];
+  std::uint64_t non_digits[non_digit_mask_words(palette_block_size)];
   char output[palette_block_size];
   char input[palette_block_size];
 };

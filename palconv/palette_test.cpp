@@ -12,8 +12,8 @@
 
 #include "memory_io.h"
 #include "named_markers.h"
-#include "palette_marking.h"
 #include "palette_samples.h"
+#include "palette_with_marker.h"
 #include "reference_palette.h"
 
 namespace {
@@ -39,7 +39,7 @@ outcome run_conversion(memory_source source, memory_sink sink = {},
                        non_digit_marker mark = mark_non_digits,
                        palette_buffers& buffers = shared_buffers()) {
   const conversion_result result =
-      convert_palette_marking_with(buffers, source_of(source), sink_of(sink), mark);
+      convert_palette_with_marker(buffers, source_of(source), sink_of(sink), mark);
   return {result, sink.bytes, source.reads, sink.writes};
 }
 

@@ -28,6 +28,7 @@ struct memory_source {
   int first_failed_read = 0;  // its number, counted from 1; 0 while none has failed
 };
 
+// A byte_source read from the memory_source at `context`.
 int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* count);
 
 // Collects what is written. The write that would pass `fail_at` bytes in all keeps what fits and
@@ -40,8 +41,10 @@ struct memory_sink {
   int first_failed_write = 0;  // its number, counted from 1; 0 while none has failed
 };
 
+// A byte_sink write into the memory_sink at `context`.
 int write_memory(void* context, const char* bytes, std::size_t size);
 
+// The converter's source and sink for these.
 inline byte_source source_of(memory_source& source) { return {read_memory, &source}; }
 inline byte_sink sink_of(memory_sink& sink) { return {write_memory, &sink}; }
 

@@ -1,7 +1,7 @@
 // Every non-digit marker of the build, named, for the tables that run each of them.
 #pragma once
 
-#include "byte_classes.h"
+#include "non_digit_mask.h"
 
 namespace test_support {
 

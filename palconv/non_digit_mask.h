@@ -8,7 +8,9 @@
 inline constexpr std::size_t bits_per_word = 64;
 
 // Words for the mask of `size` bytes, with one to spare past them.
-inline constexpr std::size_t class_mask_words(std::size_t size) { return size / bits_per_word + 2; }
+inline constexpr std::size_t non_digit_mask_words(std::size_t size) {
+  return size / bits_per_word + 2;
+}
 
 // Sets the mask for bytes [0, size) of `bytes`. The bits past them are all set, as for non-digit
 // bytes, up to the end of the spare word: a scan for the next non-digits always finds at least 65

@@ -1,4 +1,4 @@
-#include "byte_classes.h"
+#include "non_digit_mask.h"
 
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ TEST(MarkNonDigits, MarksExactlyTheNonDigitsAndEverythingPastThem) {
     const std::string bytes = all_bytes_in_turn(size);
     for (const named_marker& m : both_markers) {
       for (const std::uint64_t stale : {std::uint64_t{0}, ~std::uint64_t{0}}) {
-        std::vector<std::uint64_t> mask(class_mask_words(size), stale);
+        std::vector<std::uint64_t> mask(non_digit_mask_words(size), stale);
         m.mark(bytes.data(), size, mask.data());
         for (std::size_t i = 0; i < mask.size() * bits_per_word; ++i) {
           const bool marked = (mask[i / bits_per_word] >> (i % bits_per_word) & 1) != 0;
@@ -47,7 +47,7 @@ TEST(MarkNonDigits, MarksExactlyTheNonDigitsAndEverythingPastThem) {
 TEST(MarkNonDigits, TheNeighboursOfTheDigitsAreNonDigits) {
   const std::string bytes = "/0123456789:/9:0";
   for (const named_marker& m : both_markers) {
-    std::vector<std::uint64_t> mask(class_mask_words(bytes.size()));
+    std::vector<std::uint64_t> mask(non_digit_mask_words(bytes.size()));
     m.mark(bytes.data(), bytes.size(), mask.data());
     EXPECT_EQ(mask[0] & 0xffff, 0b0101'1000'0000'0001u) << m.name;
   }

@@ -1,4 +1,4 @@
-#include "byte_classes.h"
+#include "non_digit_mask.h"
 
 #include <cstring>
 
@@ -49,9 +49,9 @@ constexpr chunk_classifier fastest_classifier = non_digits_bytewise;
 
 #endif
 
-// Inlined into each marker below, so the classifier's calls are direct.
-inline void mark_with(chunk_classifier classify, const char* bytes, std::size_t size,
-                      std::uint64_t* non_digits) {
+// Marks the block a chunk at a time with `classify`.
+void mark_with(chunk_classifier classify, const char* bytes, std::size_t size,
+               std::uint64_t* non_digits) {
   const std::size_t whole_chunks = size / chunk;
   for (std::size_t word = 0; word < whole_chunks; ++word) {
     non_digits[word] = classify(bytes + word * chunk);
