@@ -1,5 +1,5 @@
 // Fuzz target: any input converts to the list and warnings that the reference converter gives,
-// with either non-digit marker and whether the input arrives in large blocks or one byte a read.
+// with either line scanner and whether the input arrives in large blocks or one byte a read.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -7,8 +7,8 @@
 
 #include "fuzz_check.h"
 #include "memory_io.h"
-#include "named_markers.h"
-#include "palette_with_marker.h"
+#include "named_scanners.h"
+#include "palette_with_scanner.h"
 #include "reference_palette.h"
 
 using namespace test_support;
@@ -17,13 +17,13 @@ namespace {
 
 // Converts all of `input`, handed out at most `most_per_read` bytes a read, and checks it against
 // `expected`.
-void check_conversion(std::string_view input, std::size_t most_per_read, non_digit_marker mark,
+void check_conversion(std::string_view input, std::size_t most_per_read, line_scanner scan,
                       const reference::palette_result& expected) {
   static palette_buffers buffers;
   memory_source source{input, most_per_read};
   memory_sink sink;
   const conversion_result result =
-      convert_palette_with_marker(buffers, source_of(source), sink_of(sink), mark);
+      convert_palette_with_scanner(buffers, source_of(source), sink_of(sink), scan);
   check(result.status.side == failed_side::none);
   check(sink.bytes == expected.list);
   check(result.warnings.byte_order_mark == expected.byte_order_mark);
@@ -35,10 +35,10 @@ void check_conversion(std::string_view input, std::size_t most_per_read, non_dig
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view input(reinterpret_cast<const char*>(data), size);
   const reference::palette_result expected = reference::convert_palette(input);
-  for (const named_marker& marker : both_markers) {
-    check_conversion(input, SIZE_MAX, marker.mark, expected);
+  for (const named_scanner& scanner : both_scanners) {
+    check_conversion(input, SIZE_MAX, scanner.scan, expected);
   }
   // One byte a read takes the general path for every line.
-  check_conversion(input, 1, mark_non_digits, expected);
+  check_conversion(input, 1, scan_line, expected);
   return 0;
 }

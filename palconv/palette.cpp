@@ -6,9 +6,9 @@
 #include <cstring>
 #include <string_view>
 
-#include "non_digit_mask.h"
+#include "line_scan.h"
 #include "number_text.h"
-#include "palette_with_marker.h"
+#include "palette_with_scanner.h"
 
 namespace {
 
@@ -49,9 +49,8 @@ std::string_view line_text_view(const line_text& line) { return {line.chars.data
 
 struct input_buffer {
   byte_source source;
-  non_digit_marker mark;
+  line_scanner scan;  // for the fast path
   char* bytes;
-  std::uint64_t* non_digits;  // of the block's bytes, for the fast path
   std::size_t position;
   std::size_t end;
   std::size_t data_end;  // the block's first 0x1A, where the input stops, or end
@@ -132,7 +131,6 @@ bool refill(conversion& run) {
                     : count;
   in.exhausted = count == 0;
   check_leading_bytes(run.leading, {in.bytes, in.data_end});
-  in.mark(in.bytes, in.data_end, in.non_digits);
   return !in.exhausted;
 }
 
@@ -295,43 +293,45 @@ void write_entry(conversion& run, std::string_view line) {
   finish_output(run, put(to, entry_end));
 }
 
-// The mask's bits for the 64 bytes from `from` on, bit i for byte from + i: a plain line is at most
-// 16 bytes, so its separators are all there. The mask's spare word makes the next word
-// readable for every `from` up to the data's end.
-std::uint64_t non_digits_from(const std::uint64_t* non_digits, std::size_t from) {
-  const std::size_t word = from / bits_per_word;
-  const std::size_t shift = from % bits_per_word;
-  // The next word's part goes in two shifts, so that a shift of 0 does not shift it by 64.
-  return non_digits[word] >> shift | (non_digits[word + 1] << 1) << (bits_per_word - 1 - shift);
+// A line's bytes from its start, as far as the fast path reads them: the 16 it scans, and the
+// last field's 8-byte copy, which starts at most 10 bytes in.
+constexpr std::size_t fast_path_reach = 18;
+static_assert(fast_path_reach >= line_window);
+static_assert(fast_path_reach >= 2 * most_plain_digits + 2 + field_word);
+
+// The separators' bytes of a plain line, in the order of the bytes that `found_separators` packs.
+constexpr std::uint32_t plain_separators = std::uint32_t{' '} | std::uint32_t{' '} << 8 |
+                                           std::uint32_t{'\r'} << 16 | std::uint32_t{'\n'} << 24;
+
+std::uint32_t found_separators(const char* line, std::size_t first, std::size_t second,
+                               std::size_t cr) {
+  const auto byte = [line](std::size_t at) {
+    return std::uint32_t{static_cast<unsigned char>(line[at])};
+  };
+  return byte(first) | byte(second) << 8 | byte(cr) << 16 | byte(cr + 1) << 24;
 }
 
-// The offset of the next separator in `separators` (the bits from `from` on), taken off them: 63
-// past `from` when none is left, which is too far for a plain line.
-constexpr std::uint64_t top_bit = std::uint64_t{1} << (bits_per_word - 1);
-std::size_t take_separator(std::uint64_t& separators, std::size_t from) {
-  // The top bit keeps the count defined without a test for zero; 63 is as much too far as 64.
-  const auto bit = static_cast<std::size_t>(std::countr_zero(separators | top_bit));
-  separators &= separators - 1;
-  return from + bit;
-}
-
-bool starts_with_zero(const char* line, std::size_t from, std::size_t to) {
-  return line[from] == '0' && to - from > 1;
-}
-
-// Whether the line from `start` with these three separators is plain: a space, a space and a CR
-// with an LF right after it, with one to four digits before each and no leading zero.
-bool is_plain_line(const char* bytes, std::size_t start, std::size_t first, std::size_t second,
+// Whether the line at `line`, whose first three non-digits are at `first`, `second` and `cr`, is
+// plain: a space, a space and a CR with an LF right after it, with one to four digits before
+// each and no leading zero. One test of all: each length less one is below most_plain_digits (a
+// length of 0 wraps round), so their bits together are too, as most_plain_digits is a power of
+// two; and a field has a leading zero when its first byte is '0' and the next is a digit.
+bool is_plain_line(const char* line, const line_bits& bits, std::size_t first, std::size_t second,
                    std::size_t cr) {
-  // Each length less one is below most_plain_digits (a length of 0 wraps round), so their bits
-  // together are too: most_plain_digits is a power of two.
   static_assert(std::has_single_bit(most_plain_digits));
-  const std::size_t lengths_less_one =
-      (first - start - 1) | (second - first - 2) | (cr - second - 2);
-  return lengths_less_one < most_plain_digits && bytes[first] == field_separator &&
-         bytes[second] == field_separator && bytes[cr] == carriage_return &&
-         bytes[cr + 1] == line_feed && !starts_with_zero(bytes, start, first) &&
-         !starts_with_zero(bytes, first + 1, second) && !starts_with_zero(bytes, second + 1, cr);
+  const std::size_t lengths_less_one = (first - 1) | (second - first - 2) | (cr - second - 2);
+  const std::uint32_t field_starts = 1U | 2U << first | 2U << second;
+  const std::uint32_t leading_zeros = bits.zeros & field_starts & ~(bits.non_digits >> 1);
+  return static_cast<int>(lengths_less_one < most_plain_digits) &
+         static_cast<int>(found_separators(line, first, second, cr) == plain_separators) &
+         static_cast<int>(leading_zeros == 0);
+}
+
+// The offset of the lowest set bit of `bits`, taken off them.
+std::size_t take_lowest(std::uint32_t& bits) {
+  const auto offset = static_cast<std::size_t>(std::countr_zero(bits));
+  bits &= bits - 1;
+  return offset;
 }
 
 char* put_field(char* to, const char* digits, std::size_t length) {
@@ -340,30 +340,33 @@ char* put_field(char* to, const char* digits, std::size_t length) {
 }
 
 // The fast path: converts the plain lines from the input position on, for as long as they come.
-// A line's separators are the next three non-digits in the block's mask, so no byte is looked at
-// twice to find them: the line is plain when they are a space, a space and a CR, with an LF right
-// after it, one to four digits before each and no leading zero. The fast path stops at any other
-// line, which read_line and write_entry then take; they give a plain line the same entry. Each
-// field is copied as a whole word, and the last field's word, which starts at least two bytes
-// before the LF, must end within the data: that sets the latest LF.
-void convert_plain_lines(conversion& run) {
+// Each line's first 16 bytes are scanned at once, and its separators are their first three
+// non-digits: the line is plain when they are a space, a space and a CR, with an LF right after
+// it, one to four digits before each and no leading zero. The fast path stops at any other line,
+// which read_line and write_entry then take; they give a plain line the same entry. It reads only
+// lines whose fast_path_reach bytes are all data, so no stale byte past the data is looked at.
+// Each field is copied as a whole word. `scan` is a callable, so that a scanner known here is
+// inlined into the loop.
+template <typename scanner>
+void convert_plain_lines_scanned_by(conversion& run, scanner scan) {
   input_buffer& in = run.in;
-  constexpr std::size_t word_end_past_line_feed = field_word - 2;
-  if (in.data_end < word_end_past_line_feed) {
+  if (in.data_end < fast_path_reach) {
     return;
   }
-  const std::size_t last_line_feed = in.data_end - word_end_past_line_feed;
-  const char* const bytes = in.bytes;
+  const std::size_t last_start = in.data_end - fast_path_reach;
+  // A bit past the window stands for a non-digit there, so three are always found.
+  constexpr std::uint32_t past_the_window = std::uint32_t{1} << line_window;
   std::size_t start = in.position;
   std::uint64_t lines = run.lines;
   char* to = run.out.bytes + run.out.used;
-  for (;;) {
-    std::uint64_t separators = non_digits_from(in.non_digits, start);
-    const std::size_t first = take_separator(separators, start);
-    const std::size_t second = take_separator(separators, start);
-    const std::size_t cr = take_separator(separators, start);
-    const std::size_t lf = cr + 1;
-    if (lf > last_line_feed || !is_plain_line(bytes, start, first, second, cr)) {
+  while (start <= last_start) {
+    const char* const line = in.bytes + start;
+    const line_bits bits = scan(line);
+    std::uint32_t separators = bits.non_digits | past_the_window;
+    const std::size_t first = take_lowest(separators);
+    const std::size_t second = take_lowest(separators);
+    const std::size_t cr = take_lowest(separators);
+    if (!is_plain_line(line, bits, first, second, cr)) {
       break;
     }
     if (to > last_entry_start(run.out, entry_room)) {
@@ -375,13 +378,13 @@ void convert_plain_lines(conversion& run) {
       }
     }
     to = put(to, entry_start);
-    to = put_field(to, bytes + start, first - start);
+    to = put_field(to, line, first);
     to = put(to, value_separator);
-    to = put_field(to, bytes + first + 1, second - first - 1);
+    to = put_field(to, line + first + 1, second - first - 1);
     to = put(to, value_separator);
-    to = put_field(to, bytes + second + 1, cr - second - 1);
+    to = put_field(to, line + second + 1, cr - second - 1);
     to = put(to, entry_end);
-    start = lf + 1;
+    start += cr + 2;
     ++lines;
   }
   finish_output(run, to);
@@ -389,15 +392,28 @@ void convert_plain_lines(conversion& run) {
   run.lines = lines;
 }
 
+// The fast path with the run's scanner: the build's own are called by name, so that they are
+// inlined, any other through its pointer.
+void convert_plain_lines(conversion& run) {
+  const line_scanner scan = run.in.scan;
+  if (scan == scan_line) {
+    convert_plain_lines_scanned_by(run, [](const char* bytes) { return scan_line(bytes); });
+  } else if (scan == scan_line_portably) {
+    convert_plain_lines_scanned_by(run,
+                                   [](const char* bytes) { return scan_line_portably(bytes); });
+  } else {
+    convert_plain_lines_scanned_by(run, scan);
+  }
+}
+
 }  // namespace
 
-conversion_result convert_palette_with_marker(palette_buffers& buffers, byte_source input,
-                                              byte_sink output, non_digit_marker mark) {
+conversion_result convert_palette_with_scanner(palette_buffers& buffers, byte_source input,
+                                               byte_sink output, line_scanner scan) {
   conversion run{};
   run.in.source = input;
-  run.in.mark = mark;
+  run.in.scan = scan;
   run.in.bytes = buffers.input;
-  run.in.non_digits = buffers.non_digits;
   run.out.sink = output;
   run.out.bytes = buffers.output;
   run.leading.are_mark = true;
@@ -416,5 +432,5 @@ conversion_result convert_palette_with_marker(palette_buffers& buffers, byte_sou
 }
 
 conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
-  return convert_palette_with_marker(buffers, input, output, mark_non_digits);
+  return convert_palette_with_scanner(buffers, input, output, scan_line);
 }

@@ -4,8 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "non_digit_mask.h"
-
 inline constexpr const char* palette_input_file = "o.pal";
 inline constexpr const char* palette_output_file = "o.c";
 
@@ -52,13 +50,11 @@ struct conversion_result {
 
 inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 
-// The work space of one conversion: its input and output blocks and, one bit a byte, where the
-// input block's non-digit bytes are. It is large, so give it static or heap storage rather than
-// a small stack. A conversion keeps all its state here and in its own frame: conversions with
-// separate work spaces are independent of each other. The input block comes last, so that a read
-// past its end leaves the work space, where a sanitizer sees it.
+// The work space of one conversion: its input and output blocks. It is large, so give it static
+// or heap storage rather than a small stack. A conversion keeps all its state here and in its own
+// frame: conversions with separate work spaces are independent of each other. The input block
+// comes last, so that a read past its end leaves the work space, where a sanitizer sees it.
 struct palette_buffers {
-  std::uint64_t non_digits[non_digit_mask_words(palette_block_size)];
   char output[palette_block_size];
   char input[palette_block_size];
 };

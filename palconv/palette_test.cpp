@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "memory_io.h"
-#include "named_markers.h"
+#include "named_scanners.h"
 #include "palette_samples.h"
-#include "palette_with_marker.h"
+#include "palette_with_scanner.h"
 #include "reference_palette.h"
 
 namespace {
@@ -35,11 +35,10 @@ palette_buffers& shared_buffers() {
   return buffers;
 }
 
-outcome run_conversion(memory_source source, memory_sink sink = {},
-                       non_digit_marker mark = mark_non_digits,
+outcome run_conversion(memory_source source, memory_sink sink = {}, line_scanner scan = scan_line,
                        palette_buffers& buffers = shared_buffers()) {
   const conversion_result result =
-      convert_palette_with_marker(buffers, source_of(source), sink_of(sink), mark);
+      convert_palette_with_scanner(buffers, source_of(source), sink_of(sink), scan);
   return {result, sink.bytes, source.reads, sink.writes};
 }
 
@@ -132,8 +131,8 @@ const conversion_case conversion_cases[] = {
 TEST(ConvertPalette, Table) {
   for (const conversion_case& c : conversion_cases) {
     EXPECT_EQ(reference_list(c.input), c.expected) << c.why << ": the reference converter";
-    for (const named_marker& m : both_markers) {
-      const outcome result = run_conversion({c.input}, {}, m.mark);
+    for (const named_scanner& m : both_scanners) {
+      const outcome result = run_conversion({c.input}, {}, m.scan);
       EXPECT_EQ(result.result.status.side, failed_side::none) << c.why << ", " << m.name;
       EXPECT_EQ(result.output, c.expected) << c.why << ", " << m.name;
     }
@@ -141,10 +140,10 @@ TEST(ConvertPalette, Table) {
 }
 
 TEST(ConvertPalette, SameOutputWhateverTheReadSizes) {
-  for (const named_marker& m : both_markers) {
+  for (const named_scanner& m : both_scanners) {
     for (const std::size_t chunk : {1, 2, 3, 7, 64}) {
       for (const conversion_case& c : conversion_cases) {
-        EXPECT_EQ(run_conversion({c.input, chunk}, {}, m.mark).output, c.expected)
+        EXPECT_EQ(run_conversion({c.input, chunk}, {}, m.scan).output, c.expected)
             << c.why << " (reads of " << chunk << " bytes, " << m.name << ")";
       }
     }
@@ -159,9 +158,9 @@ const std::string mixed_lines =
 
 TEST(ConvertPalette, EveryReadSizeOverMixedLines) {
   const std::string expected = reference_list(mixed_lines);
-  for (const named_marker& m : both_markers) {
+  for (const named_scanner& m : both_scanners) {
     for (std::size_t chunk = 1; chunk <= mixed_lines.size() + 8; ++chunk) {
-      EXPECT_EQ(run_conversion({mixed_lines, chunk}, {}, m.mark).output, expected)
+      EXPECT_EQ(run_conversion({mixed_lines, chunk}, {}, m.scan).output, expected)
           << "reads of " << chunk << " bytes, " << m.name;
     }
   }
@@ -205,16 +204,16 @@ std::string placed(const line_setting& setting, const std::string& text) {
   return input;
 }
 
-// `line`'s one entry, met in every setting, with both markers and with reads of one byte: the
+// `line`'s one entry, met in every setting, with both scanners and with reads of one byte: the
 // output holds `entry` where the line stands.
 void expect_entry_everywhere(const std::string& line, const std::string& entry) {
   const std::size_t opening_line_size = 3;
   for (const line_setting& setting : line_settings) {
     const std::string expected = without_closing_line(reference_list(setting.before)) + entry +
                                  reference_list(setting.after).substr(opening_line_size);
-    for (const named_marker& m : both_markers) {
+    for (const named_scanner& m : both_scanners) {
       for (const std::size_t chunk : {never, std::size_t{1}}) {
-        EXPECT_EQ(run_conversion({placed(setting, line), chunk}, {}, m.mark).output, expected)
+        EXPECT_EQ(run_conversion({placed(setting, line), chunk}, {}, m.scan).output, expected)
             << '"' << line << "\" " << setting.name << ", " << m.name << ", reads of " << chunk;
       }
     }
@@ -267,10 +266,10 @@ TEST(ConvertPalette, LinesThatLeaveTheFastPathLate) {
 
 // Lines of the common shape are read on a fast path when at least a plain line's length of input
 // follows them in the block, else on the general path. Each line must give the same entry both
-// ways, with either marker: first with filler after it, then as the last line of the input.
+// ways, with either scanner: first with filler after it, then as the last line of the input.
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
-  for (const named_marker& m : both_markers) {
+  for (const named_scanner& m : both_scanners) {
     for (const std::string& line : std::initializer_list<std::string>{"0 0 0",
                                                                       "1 2 3",
                                                                       "9999 9999 9999",
@@ -312,9 +311,9 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
                                                                       std::string(70, ' ')}) {
       for (const std::string line_end : {"\r\n", "\r", "\r\r\n", "\n\r\n"}) {
         const std::string last_line = line + line_end;
-        const std::string general = run_conversion({last_line}, {}, m.mark).output;
+        const std::string general = run_conversion({last_line}, {}, m.scan).output;
         EXPECT_EQ(general, reference_list(last_line)) << '"' << line << '"';
-        const std::string with_filler = run_conversion({last_line + filler}, {}, m.mark).output;
+        const std::string with_filler = run_conversion({last_line + filler}, {}, m.scan).output;
         EXPECT_EQ(with_filler, reference_list(last_line + filler))
             << '"' << line << "\" ended by " << line_end.size() << " bytes, " << m.name;
       }
@@ -323,7 +322,7 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
 }
 
 // Across input blocks and the output block's turns, with other lines among the plain ones and
-// reads of odd sizes, both markers give the reference's list.
+// reads of odd sizes, both scanners give the reference's list.
 TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
   std::string input;
   const std::string plain = plain_palette_lines(60000);
@@ -338,9 +337,9 @@ TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
   }
   const std::string expected = reference_list(input);
   ASSERT_GT(expected.size(), 4 * palette_block_size);
-  for (const named_marker& m : both_markers) {
+  for (const named_scanner& m : both_scanners) {
     for (const std::size_t chunk : {never, std::size_t{4099}}) {
-      EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark).output, expected)
+      EXPECT_EQ(run_conversion({input, chunk}, {}, m.scan).output, expected)
           << m.name << ", reads of " << chunk;
     }
   }
@@ -358,20 +357,20 @@ std::string plain_lines_of_size(std::size_t size, std::size_t shift) {
   return lines;
 }
 
-// A work space that was never used before, all zero, on the heap: where a scan runs off the mask's
-// end, reads stale bits or reads past the input block, the sanitizers or the list show it, as a
-// used work space may hide it. The sizes are at and around the ends of the mask's words and of the
-// input block; right at a block's end, the lines are shifted through every place a plain line's
-// end can take there.
-TEST(ConvertPalette, InputSizesAroundWordAndBlockEnds) {
+// A work space that was never used before, all zero, on the heap: where a scan reads stale bytes
+// past the data or past the input block, the sanitizers or the list show it, as a used work space
+// may hide it. The sizes are at and around the scanned window (16 bytes, and the 18 the fast path
+// reads of a line), its multiples and the end of the input block; right at a block's end, the
+// lines are shifted through every place a plain line's end can take there.
+TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   struct sized_input {
     std::size_t size;
     std::size_t shift;
   };
   constexpr std::size_t longest_plain_line = 14;
   std::vector<sized_input> inputs;
-  for (const std::size_t end : {std::size_t{0}, std::size_t{8}, bits_per_word, 2 * bits_per_word,
-                                palette_block_size, 2 * palette_block_size}) {
+  for (const std::size_t end : {std::size_t{0}, std::size_t{8}, line_window, line_window + 2,
+                                4 * line_window, palette_block_size, 2 * palette_block_size}) {
     for (std::size_t size = end < 12 ? 0 : end - 12; size <= end + 12; ++size) {
       inputs.push_back({size, 0});
     }
@@ -383,10 +382,10 @@ TEST(ConvertPalette, InputSizesAroundWordAndBlockEnds) {
   for (const sized_input& sized : inputs) {
     const std::string input = plain_lines_of_size(sized.size, sized.shift);
     const std::string expected = reference_list(input);
-    for (const named_marker& m : both_markers) {
+    for (const named_scanner& m : both_scanners) {
       for (const std::size_t chunk : {never, std::size_t{1000}}) {
         const auto fresh = std::make_unique<palette_buffers>();
-        EXPECT_EQ(run_conversion({input, chunk}, {}, m.mark, *fresh).output, expected)
+        EXPECT_EQ(run_conversion({input, chunk}, {}, m.scan, *fresh).output, expected)
             << sized.size << " bytes, shifted by " << sized.shift << ", " << m.name << ", reads of "
             << chunk;
       }
@@ -555,8 +554,8 @@ TEST(ConvertPalette, WarnsOfByteOrderMarkAndLineFeedsWithoutCarriageReturn) {
     for (const line_setting& setting : line_settings) {
       const std::string input = placed(setting, c.input);
       const reference::palette_result expected = reference::convert_palette(input);
-      for (const named_marker& m : both_markers) {
-        const outcome result = run_conversion({input}, {}, m.mark);
+      for (const named_scanner& m : both_scanners) {
+        const outcome result = run_conversion({input}, {}, m.scan);
         EXPECT_EQ(result.output, expected.list) << c.why << ", " << setting.name << ", " << m.name;
         EXPECT_EQ(result.result.warnings.byte_order_mark, expected.byte_order_mark)
             << c.why << ", " << setting.name << ", " << m.name;

@@ -1,0 +1,101 @@
+// What the converter's fast path needs to know of the bytes a line starts with: which are
+// non-digits, where its separators must be, and which are '0', where a leading zero may be.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+// The bytes looked at a line: a plain line, "9999 9999 9999" CR LF, is at most 16.
+inline constexpr std::size_t line_window = 16;
+
+// Facts of the 16 bytes from a line's start, one bit a byte: bit i for byte i.
+struct line_bits {
+  std::uint32_t non_digits;  // bytes other than '0' to '9'
+  std::uint32_t zeros;       // '0' bytes
+};
+
+// The line bits of the 16 bytes from `bytes`, which must all be readable.
+using line_scanner = line_bits (*)(const char* bytes);
+
+// The scanners are defined here, so that the converter can have them inlined.
+
+namespace line_scan_detail {
+
+constexpr std::size_t word_bytes = 8;
+constexpr std::uint64_t each_byte = 0x0101010101010101;
+constexpr std::uint64_t low_nibbles = 0x0f * each_byte;
+constexpr std::uint64_t high_nibbles = 0xf0 * each_byte;
+constexpr std::uint64_t low_seven_bits = 0x7f * each_byte;
+constexpr std::uint64_t top_bits = 0x80 * each_byte;
+
+// Bytes 0 to 7 from `bytes` as bits 0-7 to 56-63, whatever the processor's byte order; compilers
+// make it one load where the order is little-endian.
+inline std::uint64_t little_endian_word(const char* bytes) {
+  std::uint64_t word = 0;
+  for (std::size_t i = 0; i < word_bytes; ++i) {
+    word |= std::uint64_t{static_cast<unsigned char>(bytes[i])} << (8 * i);
+  }
+  return word;
+}
+
+// The top bit of each byte of `word` that is not zero, and no other bit. The sum of a byte's low
+// seven bits and 0x7f reaches the top bit exactly when they are not all zero, and carries no
+// further.
+inline std::uint64_t top_bits_of_nonzero_bytes(std::uint64_t word) {
+  return (((word & low_seven_bits) + low_seven_bits) | word) & top_bits;
+}
+
+// Byte i's top bit, for each byte of `top`, as bit i of the result. Multiplied, bit 8i + 7 lands on
+// bit 56 + i, and no two partial products meet, so no carry disturbs it.
+inline std::uint32_t gathered(std::uint64_t top) {
+  constexpr std::uint64_t gather = 0x0102040810204080;
+  return static_cast<std::uint32_t>(((top >> 7) * gather) >> 56);
+}
+
+// A byte is a digit when its high nibble is 3 and its low nibble, plus 6, stays below 16.
+inline line_bits scan_word(const char* bytes) {
+  const std::uint64_t word = little_endian_word(bytes);
+  const std::uint64_t not_digit = ((word & high_nibbles) ^ (0x30 * each_byte)) |
+                                  (((word & low_nibbles) + 6 * each_byte) & high_nibbles);
+  const std::uint64_t not_zero = word ^ ('0' * each_byte);
+  return {gathered(top_bits_of_nonzero_bytes(not_digit)),
+          gathered(~top_bits_of_nonzero_bytes(not_zero) & top_bits)};
+}
+
+}  // namespace line_scan_detail
+
+// A 64-bit word at a time, on every processor.
+inline line_bits scan_line_portably(const char* bytes) {
+  const line_bits low = line_scan_detail::scan_word(bytes);
+  const line_bits high = line_scan_detail::scan_word(bytes + line_scan_detail::word_bytes);
+  return {low.non_digits | high.non_digits << line_scan_detail::word_bytes,
+          low.zeros | high.zeros << line_scan_detail::word_bytes};
+}
+
+#if defined(__SSE2__)
+
+// One 16-byte compare with SSE2: a byte is a digit when its distance from '0', as an unsigned
+// byte, is at most 9; the compares give 0xFF for each digit and each '0', and movemask gathers
+// their top bits.
+inline line_bits scan_line(const char* bytes) {
+  __m128i window{};
+  std::memcpy(&window, bytes, line_window);
+  const __m128i zero_digit = _mm_set1_epi8('0');
+  const __m128i distance = _mm_sub_epi8(window, zero_digit);
+  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(9)), distance);
+  constexpr std::uint32_t all_window_bits = (1U << line_window) - 1;
+  return {~static_cast<std::uint32_t>(_mm_movemask_epi8(digit)) & all_window_bits,
+          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, zero_digit)))};
+}
+
+#else
+
+// Where the compiler targets no SSE2, the portable scanner.
+inline line_bits scan_line(const char* bytes) { return scan_line_portably(bytes); }
+
+#endif

@@ -1,0 +1,54 @@
+#include "line_scan.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "named_scanners.h"
+
+namespace {
+
+using namespace test_support;
+
+// The line bits of a window, byte by byte, straight from their definition.
+line_bits expected_bits(const std::string& window) {
+  line_bits bits{0, 0};
+  for (std::size_t i = 0; i < line_window; ++i) {
+    const char c = window[i];
+    bits.non_digits |= c >= '0' && c <= '9' ? 0 : 1U << i;
+    bits.zeros |= c == '0' ? 1U << i : 0;
+  }
+  return bits;
+}
+
+// Every byte value at every place of the window, in windows of every alignment, so that each
+// scanner meets '/' and ':' beside the digits, and bytes with the top bit set, in every lane.
+TEST(ScanLine, MarksExactlyTheNonDigitsAndTheZeros) {
+  std::string bytes(256 * line_window + line_window, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>((i * 37 + i / 256) % 256);
+  }
+  for (std::size_t start = 0; start + line_window <= bytes.size(); ++start) {
+    const std::string window = bytes.substr(start, line_window);
+    const line_bits expected = expected_bits(window);
+    for (const named_scanner& s : both_scanners) {
+      const line_bits bits = s.scan(bytes.data() + start);
+      ASSERT_EQ(bits.non_digits, expected.non_digits) << s.name << " at " << start;
+      ASSERT_EQ(bits.zeros, expected.zeros) << s.name << " at " << start;
+    }
+  }
+}
+
+// The bytes on each side of each class: '/' and ':' round the digits, '/' '0' '1' round zero.
+TEST(ScanLine, TheNeighboursOfEachClassAreOutsideIt) {
+  const std::string window = "/0123456789:/9:0";
+  for (const named_scanner& s : both_scanners) {
+    const line_bits bits = s.scan(window.data());
+    EXPECT_EQ(bits.non_digits, 0b0101'1000'0000'0001U) << s.name;
+    EXPECT_EQ(bits.zeros, 0b1000'0000'0000'0010U) << s.name;
+  }
+}
+
+}  // namespace
