@@ -327,10 +327,13 @@ bool is_plain_line(const char* line, const line_bits& bits, std::size_t first, s
          static_cast<int>(leading_zeros == 0);
 }
 
-// The offset of the lowest set bit of `bits`, taken off them.
-std::size_t take_lowest(std::uint32_t& bits) {
-  const auto offset = static_cast<std::size_t>(std::countr_zero(bits));
-  bits &= bits - 1;
+// The offset of the next separator in `non_digits` (a line's window), taken off them: 16, just
+// past the window, when none is left there, which is too far for a plain line and still within
+// the bytes the fast path may read.
+std::size_t take_separator(std::uint32_t& non_digits) {
+  constexpr std::uint32_t past_the_window = std::uint32_t{1} << line_window;
+  const auto offset = static_cast<std::size_t>(std::countr_zero(non_digits | past_the_window));
+  non_digits &= non_digits - 1;
   return offset;
 }
 
@@ -354,18 +357,16 @@ void convert_plain_lines_scanned_by(conversion& run, scanner scan) {
     return;
   }
   const std::size_t last_start = in.data_end - fast_path_reach;
-  // A bit past the window stands for a non-digit there, so three are always found.
-  constexpr std::uint32_t past_the_window = std::uint32_t{1} << line_window;
   std::size_t start = in.position;
   std::uint64_t lines = run.lines;
   char* to = run.out.bytes + run.out.used;
   while (start <= last_start) {
     const char* const line = in.bytes + start;
     const line_bits bits = scan(line);
-    std::uint32_t separators = bits.non_digits | past_the_window;
-    const std::size_t first = take_lowest(separators);
-    const std::size_t second = take_lowest(separators);
-    const std::size_t cr = take_lowest(separators);
+    std::uint32_t separators = bits.non_digits;
+    const std::size_t first = take_separator(separators);
+    const std::size_t second = take_separator(separators);
+    const std::size_t cr = take_separator(separators);
     if (!is_plain_line(line, bits, first, second, cr)) {
       break;
     }
