@@ -322,9 +322,9 @@ bool is_plain_line(const char* line, const line_bits& bits, std::size_t first, s
   const std::size_t lengths_less_one = (first - 1) | (second - first - 2) | (cr - second - 2);
   const std::uint32_t field_starts = 1U | 2U << first | 2U << second;
   const std::uint32_t leading_zeros = bits.zeros & field_starts & ~(bits.non_digits >> 1);
-  return static_cast<int>(lengths_less_one < most_plain_digits) &
-         static_cast<int>(found_separators(line, first, second, cr) == plain_separators) &
-         static_cast<int>(leading_zeros == 0);
+  return (static_cast<int>(lengths_less_one < most_plain_digits) &
+          static_cast<int>(found_separators(line, first, second, cr) == plain_separators) &
+          static_cast<int>(leading_zeros == 0)) != 0;
 }
 
 // The offset of the next separator in `non_digits` (a line's window), taken off them: 16, just

@@ -522,8 +522,9 @@ say "the functions' errors, with either generator"
 for generator in Ninja "Unix Makefiles"; do
   while IFS='|' read -r error_case epoch message; do
     log=$scratch/errors.log
+    # One build tree a generator: the compiler is found once, and each case configures it anew.
     if env SOURCE_DATE_EPOCH="$epoch" cmake -S "$here/errors" -G "$generator" \
-         -B "$scratch/errors-$error_case-${generator// /_}" -DERROR_CASE="$error_case" \
+         -B "$scratch/errors-${generator// /_}" -DERROR_CASE="$error_case" \
          -DCMAKE_PREFIX_PATH="$prefix" >"$log" 2>&1; then
       fail "$error_case: configuring succeeded"
     fi
