@@ -264,8 +264,8 @@ TEST(ConvertPalette, LinesThatLeaveTheFastPathLate) {
   }
 }
 
-// Lines of the common shape are read on a fast path when at least a plain line's length of input
-// follows them in the block, else on the general path. Each line must give the same entry both
+// Lines of the common shape are read on a fast path when the 18 bytes from their start are all
+// data of the block, else on the general path. Each line must give the same entry both
 // ways, with either scanner: first with filler after it, then as the last line of the input.
 TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   const std::string filler = many_palette_lines(8);
@@ -323,7 +323,7 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
 
 // Across input blocks and the output block's turns, with other lines among the plain ones and
 // reads of odd sizes, both scanners give the reference's list.
-TEST(ConvertPalette, BothMarkersAgreeAcrossBlocks) {
+TEST(ConvertPalette, BothScannersAgreeAcrossBlocks) {
   std::string input;
   const std::string plain = plain_palette_lines(60000);
   std::size_t line_start = 0;
