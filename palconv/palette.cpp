@@ -300,8 +300,9 @@ static_assert(fast_path_reach >= line_window);
 static_assert(fast_path_reach >= 2 * most_plain_digits + 2 + field_word);
 
 // The separators' bytes of a plain line, in the order of the bytes that `found_separators` packs.
-constexpr std::uint32_t plain_separators = std::uint32_t{' '} | std::uint32_t{' '} << 8 |
-                                           std::uint32_t{'\r'} << 16 | std::uint32_t{'\n'} << 24;
+constexpr std::uint32_t plain_separators =
+    std::uint32_t{field_separator} | std::uint32_t{field_separator} << 8 |
+    std::uint32_t{carriage_return} << 16 | std::uint32_t{line_feed} << 24;
 
 std::uint32_t found_separators(const char* line, std::size_t first, std::size_t second,
                                std::size_t cr) {

@@ -118,19 +118,25 @@ meson_host() {
   expect_line "$build.out" "build date: 29 February 2000"
 }
 
-say "vorn_run.py: failing tools, a palette edited while it is converted, a bad call"
-helper=$scratch/helper
-mkdir -p "$helper"
-cat >"$helper/palconv" <<EOF
+# faulty_palconv PROGRAM CONTROL PALETTE: writes PROGRAM, a palconv that does as the file CONTROL
+# says: "fail" fails as on a full disk; "edit" appends a line to PALETTE first, once, and then
+# converts; anything else converts.
+faulty_palconv() {
+  cat >"$1" <<EOF
 #!/bin/sh
-# palconv as $helper/control says: "fail" fails as on a full disk; "edit" edits the palette first.
-case \$(cat "$helper/control") in
+case \$(cat "$2") in
   fail) echo 'palconv: o.c: No space left on device' >&2; exit 1 ;;
-  edit) printf '7 8 9\\r\\n' >>"$helper/p.pal" ;;
+  edit) printf '7 8 9\\r\\n' >>"$3"; echo convert >"$2" ;;
 esac
 exec "$prefix/bin/palconv" "\$@"
 EOF
-chmod +x "$helper/palconv"
+  chmod +x "$1"
+}
+
+say "vorn_run.py: failing tools, a palette edited while it is converted, a bad call"
+helper=$scratch/helper
+mkdir -p "$helper"
+faulty_palconv "$helper/palconv" "$helper/control" "$helper/p.pal"
 while IFS='|' read -r control status message; do
   printf '1 2 3\r\n' >"$helper/p.pal"
   echo "$control" >"$helper/control"
@@ -479,16 +485,7 @@ palconv_faults() {
   say "a palconv that fails, and a palette edited during its conversion, $generator"
   cp -R "$here/consumer" "$source"
   echo convert >"$control"
-  cat >"$wrapper" <<EOF
-#!/bin/sh
-# palconv as $control says: "fail" fails as on a full disk; "edit" edits the palette first, once.
-case \$(cat "$control") in
-  fail) echo 'palconv: o.c: No space left on device' >&2; exit 1 ;;
-  edit) printf '7 8 9\\r\\n' >>"$source/palettes/sky.pal"; echo convert >"$control" ;;
-esac
-exec "$prefix/bin/palconv" "\$@"
-EOF
-  chmod +x "$wrapper"
+  faulty_palconv "$wrapper" "$control" "$source/palettes/sky.pal"
   cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
     -DVORN_PALCONV_EXECUTABLE="$wrapper" >/dev/null
   build "$build"
