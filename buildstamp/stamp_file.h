@@ -4,6 +4,21 @@
 #include <cstdio>
 
 #include "clock.h"
+#include "stamp.h"
+
+// Why no stamp text was made.
+enum class stamp_failure { none, bad_override, clock_failed, format_failed };
+
+// Both lines of the stamp of `override_text` (SOURCE_DATE_EPOCH's value, or null) when it is set
+// and not empty, else of one reading of `read`, in *text; stamp_failure::none when made.
+stamp_failure make_build_stamp(clock_reading (*read)(), const char* override_text,
+                               build_stamp* text);
+
+// Tells `failure` on `errors` as one line: "TOOL: ", "FILE: " when `file` is not null, and the
+// reason; after a clock or formatting failure, `aftermath` (such as "; build.c is left as it
+// was") says what became of the file.
+void print_stamp_failure(std::FILE* errors, const char* tool, const char* file,
+                         stamp_failure failure, const char* override_text, const char* aftermath);
 
 // Stamps the count of `override_text` (SOURCE_DATE_EPOCH's value, or null) when it is set and not
 // empty, else one reading of `read`, into build.c. Returns 0 when build.c was written. Returns 1

@@ -18,7 +18,7 @@ option(VORN_COMPRESS_MAN_PAGES "Install the man pages and the changelog gzip-com
 
 # The tools that this tree builds: a host that gives its own programs builds none.
 set(installed_tools "")
-foreach(tool vorn_buildstamp vorn_palconv)
+foreach(tool vorn_buildstamp vorn_palconv vorn_vorn)
   if(TARGET ${tool})
     list(APPEND installed_tools ${tool})
   endif()

@@ -8,20 +8,42 @@
 #include "palette.h"
 #include "same_file.h"
 
-namespace {
-
-int read_stream(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
+int read_file_bytes(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
   auto* const file = static_cast<std::FILE*>(context);
   errno = 0;
   *count = std::fread(buffer, 1, capacity, file);
   return *count == 0 && std::ferror(file) != 0 ? last_error() : 0;
 }
 
-int write_stream(void* context, const char* bytes, std::size_t size) {
+int write_file_bytes(void* context, const char* bytes, std::size_t size) {
   auto* const file = static_cast<std::FILE*>(context);
   errno = 0;
   return std::fwrite(bytes, 1, size, file) == size ? 0 : last_error();
 }
+
+// Nothing more can be done when a message itself cannot be printed, so those results go unused.
+void print_palette_warnings(std::FILE* messages, const char* subject,
+                            const palette_warnings& warnings) {
+  if (warnings.byte_order_mark) {
+    static_cast<void>(
+        std::fprintf(messages,
+                     "%s: warning: it starts with a UTF-8 byte order mark (EF BB BF), "
+                     "which makes the first value 0\n",
+                     subject));
+  }
+  if (warnings.stray_line_feed_line != 0) {
+    const auto line = static_cast<unsigned long long>(warnings.stray_line_feed_line);
+    static_cast<void>(std::fprintf(messages,
+                                   "%s: warning: line %llu has an LF that follows no CR; lines end "
+                                   "at CR, so what follows the LF reads as part of line %llu\n",
+                                   subject, line, line));
+  }
+}
+
+namespace {
+
+// Whose palette palconv's warnings are about.
+constexpr const char* warning_subject = "palconv: o.pal";
 
 // Opens a file, recording the first failure in `status`.
 std::FILE* open_file(file_opener open, const char* name, const char* mode, failed_side side,
@@ -42,27 +64,6 @@ void close_file(std::FILE* file, failed_side side, io_status& status) {
   errno = 0;
   if (std::fclose(file) != 0 && status.side == failed_side::none) {
     status = {side, last_error()};
-  }
-}
-
-// Nothing more can be done when a message itself cannot be printed, so those results go unused.
-void warn(std::FILE* messages, const char* message) {
-  static_cast<void>(
-      std::fprintf(messages, "palconv: %s: warning: %s\n", palette_input_file, message));
-}
-
-void print_warnings(std::FILE* messages, const palette_warnings& warnings) {
-  if (warnings.byte_order_mark) {
-    warn(messages,
-         "it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value 0");
-  }
-  if (warnings.stray_line_feed_line != 0) {
-    const auto line = static_cast<unsigned long long>(warnings.stray_line_feed_line);
-    static_cast<void>(std::fprintf(messages,
-                                   "palconv: %s: warning: line %llu has an LF that follows no CR; "
-                                   "lines end at CR, so what follows the LF reads as part of line "
-                                   "%llu\n",
-                                   palette_input_file, line, line));
   }
 }
 
@@ -90,7 +91,7 @@ int convert_palette_files(file_opener open, std::FILE* messages) {
     // Static: the blocks are too large for some stacks.
     static palette_buffers buffers;
     const conversion_result result =
-        convert_palette(buffers, {read_stream, input}, {write_stream, output});
+        convert_palette(buffers, {read_file_bytes, input}, {write_file_bytes, output});
     status = result.status;
     warnings = result.warnings;
   }
@@ -101,7 +102,7 @@ int convert_palette_files(file_opener open, std::FILE* messages) {
     close_file(output, failed_side::output, status);
   }
   if (status.side == failed_side::none) {
-    print_warnings(messages, warnings);
+    print_palette_warnings(messages, warning_subject, warnings);
     return EXIT_SUCCESS;
   }
   const char* const name =

@@ -184,7 +184,13 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
   return {status, "", read_file(capture.err)};
 }
 
+tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv) {
+  return run_in(dir, argv);
+}
+
 bool c_compiler_available() { return *TEST_C_COMPILER != '\0'; }
+
+const char* test_c_compiler() { return TEST_C_COMPILER; }
 
 tool_result compile_and_run_c89(const scratch_dir& dir, std::initializer_list<std::string> sources,
                                 const std::string& program_name) {
@@ -222,8 +228,24 @@ std::string read_file(const fs::path& path) {
   return bytes.str();
 }
 
+std::string read_and_close(std::FILE* file) {
+  std::string text;
+  std::rewind(file);
+  char block[4096];
+  for (std::size_t got = 0; (got = std::fread(block, 1, sizeof block, file)) > 0;) {
+    text.append(block, got);
+  }
+  static_cast<void>(std::fclose(file));
+  return text;
+}
+
 void write_file(const fs::path& path, std::string_view bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+}
+
+void append_file(const fs::path& path, std::string_view bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::app);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 

@@ -1,6 +1,7 @@
 // Running the built tools as a user would: in a fresh directory, capturing what they print.
 #pragma once
 
+#include <cstdio>
 #include <filesystem>
 #include <initializer_list>
 #include <string>
@@ -49,9 +50,15 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
                                 const std::filesystem::path& out_target,
                                 const std::vector<std::string>& arguments);
 
+// Runs `argv` (a program's path, then its arguments), no shell in between, in `dir.work()`.
+tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv);
+
 // Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
 // Wine).
 bool c_compiler_available();
+
+// The build machine's C compiler that compile_and_run_c89 runs; empty when there is none.
+const char* test_c_compiler();
 
 // Compiles C sources in `dir.work()` as strict C89 into `program_name`, then runs it there.
 // Returns the program's output; a failed compile fails the calling test with the compiler's words.
@@ -66,7 +73,11 @@ std::string with_platform_line_ends(std::string_view text);
 inline constexpr const char* posix_only_fault = "the fault is made with POSIX-only means";
 
 std::string read_file(const std::filesystem::path& path);
+
+// What the stream `file` holds from its start; `file` is closed.
+std::string read_and_close(std::FILE* file);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
+void append_file(const std::filesystem::path& path, std::string_view bytes);
 
 // Sets (value non-null) or unsets an environment variable of this process.
 void set_env(const char* name, const char* value);

@@ -1,0 +1,44 @@
+// The file-system calls behind vorn's runs, gathered in one table so that tests can make any one
+// of them fail.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+// What tells a version of a file from the next: which file it is, how long, when last written.
+struct file_state {
+  std::uint64_t device;
+  std::uint64_t inode;  // 0 where the system has no inode numbers (Windows)
+  std::uint64_t size;
+  std::int64_t modified_ns;  // since the epoch; whole seconds where that is all the system keeps
+  bool regular;  // a regular file; for pipes and devices size and time say nothing of the content
+};
+
+// Each call returns 0, or the errno value of its failure.
+struct file_calls {
+  // Opens `path` for reading bytes, unbuffered: the conversion reads whole blocks itself.
+  int (*open_input)(const char* path, std::FILE** file);
+  // Creates `path`, which must not exist yet, for writing, unbuffered; in text mode (the
+  // platform's line ends) or as bytes. EEXIST when it exists, ENOENT when its directory does not.
+  int (*create_new)(const char* path, bool text_mode, std::FILE** file);
+  // A byte_source read and a byte_sink write, with the std::FILE* as their context.
+  int (*read)(void* file, char* buffer, std::size_t capacity, std::size_t* count);
+  int (*write)(void* file, const char* bytes, std::size_t size);
+  // Closes `file` in every case, after writing out what it holds.
+  int (*close)(std::FILE* file);
+  // Renames `from` to `to`, replacing a file there in one step.
+  int (*rename)(const char* from, const char* to);
+  // Removes the file (never a directory) at `path`.
+  int (*remove)(const char* path);
+  // Makes the one directory `path`; EEXIST when something of that name is there.
+  int (*make_directory)(const char* path);
+  int (*state_of_open_file)(std::FILE* file, file_state* state);
+  int (*state_of_name)(const char* path, file_state* state);
+};
+
+// The calls of the system the program runs on.
+extern const file_calls system_file_calls;
+
+// True when `a` and `b` are one version of one file, as far as their states tell.
+bool same_version(const file_state& a, const file_state& b);

@@ -1,0 +1,400 @@
+// End-to-end: the built vorn, run in a fresh directory, beside the built palconv.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "palette_cases.h"
+#include "palette_samples.h"
+#include "tool_run.h"
+
+#ifndef _WIN32
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#endif
+
+namespace {
+
+using namespace test_support;
+
+namespace fs = std::filesystem;
+
+const std::string vorn = TOOL_PATH;
+const std::string palconv = PALCONV_PATH;
+
+const std::string usage_line =
+    "usage: vorn palette INPUT OUTPUT | vorn stamp [--hidden] OUTPUT (vorn --help tells more)\n";
+const std::string palette = "255 128 0\r\n$3F $3F $3F\r\n-1 40000 7\r\n";
+const std::string list = "{\r\n 255, 128, 0,\r\n 63, 63, 63,\r\n -1, -25536, 7,\r\n}\r\n";
+
+tool_result run_vorn(const scratch_dir& dir, const std::vector<std::string>& arguments,
+                     const char* epoch = nullptr) {
+  return run_tool(dir, vorn, {{"SOURCE_DATE_EPOCH", epoch}}, arguments);
+}
+
+// Every file and directory under `dir.work()`, by its path from there with '/' between names.
+std::vector<std::string> everything_in(const scratch_dir& dir) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
+    names.push_back(entry.path().lexically_relative(dir.work()).generic_string());
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+using names = std::vector<std::string>;
+
+TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
+  const struct {
+    const char* option;
+    std::string starts;
+  } cases[] = {
+      {"--help", "usage: vorn palette INPUT OUTPUT\n"},
+      {"-h", "usage: vorn palette INPUT OUTPUT\n"},
+      {"--version", "vorn " VORN_VERSION "\n"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const tool_result result = run_vorn(dir, {c.option, "stamp", "build.c"}, "bad");
+    EXPECT_EQ(result.exit_status, 0) << c.option;
+    EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.starts), 0), 0u) << result.out;
+    EXPECT_EQ(result.err, "") << c.option;
+    EXPECT_TRUE(fs::is_empty(dir.work())) << c.option;
+  }
+  const scratch_dir dir;
+  const tool_result help = run_vorn(dir, {"--help"});
+  for (const char* told : {"vorn stamp [--hidden] OUTPUT", "SOURCE_DATE_EPOCH", "man vorn"}) {
+    EXPECT_NE(help.out.find(told), std::string::npos) << told;
+  }
+}
+
+TEST(Vorn, AWrongCallGetsOneUsageLine) {
+  const std::vector<std::string> calls[] = {
+      {},
+      {"convert", "o.pal", "o.c"},
+      {"palette", "o.pal"},
+      {"palette", "o.pal", "o.c", "p.c"},
+      {"palette", "-x", "o.pal", "o.c"},
+      {"stamp"},
+      {"stamp", "a.c", "b.c"},
+      {"stamp", "--hide", "build.c"},
+      {"stamp", "--help"},
+  };
+  for (const auto& call : calls) {
+    const std::string shown = call.empty() ? "(none)" : call[0] + "...";
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), palette);
+    const tool_result result = run_vorn(dir, call);
+    EXPECT_EQ(result.exit_status, 2) << shown;
+    EXPECT_EQ(result.out, "") << shown;
+    EXPECT_EQ(result.err, with_platform_line_ends(usage_line)) << shown;
+    EXPECT_EQ(everything_in(dir), names{"o.pal"}) << shown;
+  }
+}
+
+// vorn palette gives each palette the bytes palconv gives it as o.pal, and palconv's warnings,
+// under the palette's name.
+TEST(Vorn, ConvertsEveryPaletteOfTheTableAsPalconvDoes) {
+  std::vector<std::string> palettes = {"1 2 3\n4 5 6\n",
+                                       "\xEF\xBB\xBF"
+                                       "1 2 3\r\n",
+                                       many_palette_lines(40000) + "1 2\n3"};
+  for (const conversion_case& c : conversion_cases) {
+    palettes.push_back(c.input);
+  }
+  for (const std::string& text : palettes) {
+    const std::string why = text.substr(0, 20);
+    const scratch_dir by_palconv;
+    write_file(by_palconv.file("o.pal"), text);
+    const tool_result expected = run_tool(by_palconv, palconv);
+    ASSERT_EQ(expected.exit_status, 0) << why;
+
+    const scratch_dir dir;
+    fs::create_directories(dir.file("palettes"));
+    write_file(dir.file("palettes/sky.pal"), text);
+    const tool_result result = run_vorn(dir, {"palette", "palettes/sky.pal", "gen/sky.c"});
+    EXPECT_EQ(result.exit_status, 0) << why;
+    EXPECT_EQ(read_file(dir.file("gen/sky.c")), read_file(by_palconv.file("o.c"))) << why;
+    std::string warnings = expected.err;
+    for (std::size_t at = 0; (at = warnings.find("palconv: o.pal:", at)) != std::string::npos;) {
+      warnings.replace(at, 15, "palettes/sky.pal:");
+    }
+    EXPECT_EQ(result.err, warnings) << why;
+    EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "palettes", "palettes/sky.pal"}))
+        << why;
+  }
+}
+
+// The new list and stamp replace the old ones, which are longer, on Windows too.
+TEST(Vorn, ReplacesTheOldOutputsWhole) {
+  const scratch_dir dir;
+  write_file(dir.file("sky.pal"), palette);
+  write_file(dir.file("sky.c"), std::string(10000, 'x'));
+  write_file(dir.file("build.c"), std::string(10000, 'x'));
+  for (int run = 0; run < 2; ++run) {
+    EXPECT_EQ(run_vorn(dir, {"palette", "sky.pal", "sky.c"}).exit_status, 0);
+    EXPECT_EQ(read_file(dir.file("sky.c")), list);
+    EXPECT_EQ(run_vorn(dir, {"stamp", "build.c"}, "952610709").exit_status, 0);
+    EXPECT_NE(read_file(dir.file("build.c")).find("char VORN_BUILD_DATE[] = \"9 March 2000\";"),
+              std::string::npos);
+    EXPECT_EQ(everything_in(dir), (names{"build.c", "sky.c", "sky.pal"}));
+  }
+}
+
+bool is_one_line_from(const std::string& text, const std::string& start) {
+  return text.rfind(start, 0) == 0 && text.find('\n') == text.size() - 1;
+}
+
+// What is in the way of an output is kept, and the run fails with one line that names it.
+TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
+  const struct {
+    const char* output;
+    const char* in_the_way;
+    names left;
+  } cases[] = {
+      {"gen/sky.c", "gen", names{"gen", "sky.pal"}},
+      {"gen/sub/sky.c", "gen", names{"gen", "sky.pal"}},
+      {"sky.c", "sky.c/", names{"sky.c", "sky.c/keep", "sky.pal"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool stamp : {false, true}) {
+      const scratch_dir dir;
+      write_file(dir.file("sky.pal"), palette);
+      const std::string in_the_way = c.in_the_way;
+      if (in_the_way.back() == '/') {
+        fs::create_directories(dir.file(in_the_way));
+        write_file(dir.file(in_the_way + "keep"), "kept");
+      } else {
+        write_file(dir.file(in_the_way), "kept");
+      }
+      const tool_result result = stamp ? run_vorn(dir, {"stamp", c.output})
+                                       : run_vorn(dir, {"palette", "sky.pal", c.output});
+      EXPECT_EQ(result.exit_status, 1) << c.output;
+      EXPECT_TRUE(is_one_line_from(result.err, std::string("vorn: ") + c.output + ": "))
+          << result.err;
+      EXPECT_EQ(everything_in(dir), c.left) << c.output;
+    }
+  }
+}
+
+TEST(Vorn, APaletteThatCannotBeReadLeavesNoList) {
+  const scratch_dir dir;
+  fs::create_directories(dir.file("sky.pal"));
+  write_file(dir.file("sky.c"), "an old list");
+  const tool_result result = run_vorn(dir, {"palette", "sky.pal", "sky.c"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(is_one_line_from(result.err, "vorn: sky.pal: ")) << result.err;
+  EXPECT_EQ(everything_in(dir), names{"sky.pal"});
+}
+
+#ifndef _WIN32
+// Runs vorn with its files limited to `size_limit` bytes.
+tool_result run_with_file_size_limit(const scratch_dir& dir, const std::vector<std::string>& call,
+                                     rlim_t size_limit) {
+  rlimit saved{};
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = size_limit;
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  tool_result result = run_vorn(dir, call, "0");
+  setrlimit(RLIMIT_FSIZE, &saved);
+  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
+  return result;
+}
+#endif
+
+// A write cut short by a file-size limit, in the first block, a later one or the last, or at the
+// stamp's first byte, leaves no output at all, nor a part of one.
+TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
+#ifdef _WIN32
+  GTEST_SKIP() << posix_only_fault;
+#else
+  const std::string large = many_palette_lines(30000);
+  const scratch_dir unlimited;
+  write_file(unlimited.file("sky.pal"), large);
+  ASSERT_EQ(run_vorn(unlimited, {"palette", "sky.pal", "sky.c"}).exit_status, 0);
+  const std::size_t full_size = fs::file_size(unlimited.file("sky.c"));
+  const struct {
+    std::vector<std::string> call;
+    rlim_t limit;
+  } cases[] = {
+      {{"palette", "sky.pal", "sky.c"}, 1000},
+      {{"palette", "sky.pal", "sky.c"}, 200000},
+      {{"palette", "sky.pal", "sky.c"}, full_size - 1},
+      {{"stamp", "sky.c"}, 100},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("sky.pal"), large);
+    write_file(dir.file("sky.c"), "");
+    const tool_result result = run_with_file_size_limit(dir, c.call, c.limit);
+    EXPECT_EQ(result.exit_status, 1) << c.limit;
+    EXPECT_EQ(result.err, "vorn: sky.c: File too large\n") << c.limit;
+    EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << c.limit;
+  }
+#endif
+}
+
+#ifndef _WIN32
+// Starts vorn palette on a named pipe in `dir` and kills it once it has written a part of its
+// list, while the pipe still has more to give.
+void kill_while_converting(const scratch_dir& dir) {
+  const std::string pipe = dir.file("sky.pal").string();
+  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  const std::string work = dir.work().string();
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(work.c_str()) == 0) {
+      execl(vorn.c_str(), vorn.c_str(), "palette", "sky.pal", "gen/sky.c", nullptr);
+    }
+    _exit(127);
+  }
+  ASSERT_GT(child, 0);
+  const int writer = open(pipe.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  const std::string lines = plain_palette_lines(100000);
+  bool written_in_part = false;
+  for (std::size_t at = 0; at < lines.size() && !written_in_part;) {
+    const ssize_t wrote =
+        write(writer, lines.data() + at, std::min<std::size_t>(65536, lines.size() - at));
+    ASSERT_GT(wrote, 0);
+    at += static_cast<std::size_t>(wrote);
+    for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
+      written_in_part = written_in_part ||
+                        (entry.path().filename() != "sky.c" && fs::file_size(entry.path()) > 0);
+    }
+  }
+  EXPECT_TRUE(written_in_part) << "the new list was not begun before the palette's end";
+  kill(child, SIGKILL);
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFSIGNALED(status));
+  close(writer);
+}
+#endif
+
+// A run killed while it writes leaves the old list or none, never a part of the new one.
+TEST(Vorn, AKilledConversionLeavesTheOldListOrNone) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is killed with POSIX means";
+#else
+  for (const bool old_list : {true, false}) {
+    const scratch_dir dir;
+    fs::create_directories(dir.file("gen"));
+    if (old_list) {
+      write_file(dir.file("gen/sky.c"), list);
+    }
+    kill_while_converting(dir);
+    EXPECT_EQ(fs::exists(dir.file("gen/sky.c")), old_list);
+    if (old_list) {
+      EXPECT_EQ(read_file(dir.file("gen/sky.c")), list);
+    }
+  }
+#endif
+}
+
+struct c_compiler {
+  const char* path;
+  const char* missing_declarations;  // the flag that wants every name declared before use
+};
+
+const c_compiler strict_compilers[] = {
+    {TEST_GCC, "-Wmissing-declarations"},
+    {TEST_CLANG, "-Wmissing-variable-declarations"},
+};
+
+// The stamp compiles alone, with no include path and no other file, under the strictest flags a
+// host sets, hidden or not, and under a library's own names.
+TEST(Vorn, TheStampCompilesAloneUnderStrictFlags) {
+  int compiled = 0;
+  for (const c_compiler& compiler : strict_compilers) {
+    if (*compiler.path == '\0') {
+      std::cout << "skipped: no " << compiler.missing_declarations << " compiler\n";
+      continue;
+    }
+    for (const bool hidden : {false, true}) {
+      const scratch_dir dir;
+      std::vector<std::string> call{"stamp", "stamp.c"};
+      if (hidden) {
+        call.insert(call.begin() + 1, "--hidden");
+      }
+      ASSERT_EQ(run_vorn(dir, call, "952610709").exit_status, 0);
+      for (const char* names_given : {"-DVORN_STAMP_OWN=1", "-DVORN_BUILD_DATE=LIB_DATE"}) {
+        const tool_result result = run_command(
+            dir, {compiler.path, "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror",
+                  compiler.missing_declarations, names_given, "-c", "stamp.c", "-o", "stamp.o"});
+        EXPECT_EQ(result.exit_status, 0)
+            << compiler.path << (hidden ? " hidden " : " ") << names_given << ":\n"
+            << result.out << result.err;
+        ++compiled;
+      }
+    }
+  }
+  if (compiled == 0) {
+    GTEST_SKIP() << "neither gcc nor clang is here";
+  }
+}
+
+// A shared library's hidden stamp is its own, though the program that loads it has a stamp of
+// the same names; without --hidden the program's takes its place.
+TEST(Vorn, AHiddenStampStaysInItsLibrary) {
+#if defined(_WIN32) || defined(__APPLE__)
+  GTEST_SKIP() << "the stamp is hidden on ELF systems alone";
+#else
+  if (!c_compiler_available()) {
+    GTEST_SKIP() << "no C compiler that this build's tests can run";
+  }
+  const struct {
+    bool hidden;
+    const char* library_reads;
+  } cases[] = {
+      {true, "1 January 1970"},
+      {false, "9 March 2000"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    ASSERT_EQ(run_vorn(dir, {"stamp", "program_stamp.c"}, "952610709").exit_status, 0);
+    std::vector<std::string> library_stamp{"stamp", "library_stamp.c"};
+    if (c.hidden) {
+      library_stamp.insert(library_stamp.begin() + 1, "--hidden");
+    }
+    ASSERT_EQ(run_vorn(dir, library_stamp, "0").exit_status, 0);
+    write_file(dir.file("library.c"),
+               "extern char VORN_BUILD_DATE[];\n"
+               "const char *library_date(void) { return VORN_BUILD_DATE; }\n");
+    write_file(dir.file("main.c"),
+               "#include <stdio.h>\n"
+               "extern char VORN_BUILD_DATE[];\n"
+               "const char *library_date(void);\n"
+               "int main(void) {\n"
+               "  printf(\"%s / %s\\n\", library_date(), VORN_BUILD_DATE);\n"
+               "  return 0;\n"
+               "}\n");
+    const std::string library = dir.file("libstamped.so").string();
+    const std::vector<std::string> builds[] = {
+        {test_c_compiler(), "-fPIC", "-shared", "library.c", "library_stamp.c", "-o", library},
+        {test_c_compiler(), "main.c", "program_stamp.c", library, "-o", "program"},
+    };
+    for (const auto& build : builds) {
+      const tool_result built = run_command(dir, build);
+      ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
+    }
+    const tool_result run = run_command(dir, {dir.file("program").string()});
+    EXPECT_EQ(run.out, std::string(c.library_reads) + " / 9 March 2000\n")
+        << (c.hidden ? "hidden" : "not hidden");
+  }
+#endif
+}
+
+}  // namespace

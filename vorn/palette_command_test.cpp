@@ -1,0 +1,267 @@
+// vorn palette on real files in a fresh directory, in this process, with its calls made to fail
+// one at a time and its palette edited while it is read.
+#include "palette_command.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <iostream>
+#include <set>
+#include <string>
+#include <system_error>
+
+#include "failing_file_calls.h"
+#include "palette_cases.h"
+#include "palette_samples.h"
+#include "tool_run.h"
+
+namespace {
+
+using namespace test_support;
+
+namespace fs = std::filesystem;
+
+const char* const input = "palettes/sky.pal";
+const char* const output = "gen/sky.c";
+const std::string palette = "1 2 3\r\n$10 -1 70000\r\n";
+const std::string list = "{\r\n 1, 2, 3,\r\n 16, -1, 4464,\r\n}\r\n";
+
+struct run_result {
+  int exit_status;
+  std::string messages;
+};
+
+// Runs the conversion in `dir` on `from` and `to`, named from there, with its messages caught.
+run_result convert_in(const scratch_dir& dir, const file_calls& calls, const char* from = input,
+                      const char* to = output) {
+  const fs::path previous = fs::current_path();
+  fs::current_path(dir.work());
+  std::FILE* const messages = std::tmpfile();
+  const int status = convert_palette_file(calls, from, to, messages);
+  fs::current_path(previous);
+  return {status, read_and_close(messages)};
+}
+
+// A directory with the palette in it, and an old output that a failed run must not leave.
+struct palette_dir {
+  scratch_dir dir;
+  explicit palette_dir(const std::string& text = palette) {
+    fs::create_directories(dir.file("palettes"));
+    fs::create_directories(dir.file("gen"));
+    write_file(dir.file(input), text);
+    write_file(dir.file(output), "an old list\n");
+  }
+  std::set<std::string> made() const {
+    std::set<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
+      names.insert(entry.path().filename().string());
+    }
+    return names;
+  }
+};
+
+const std::set<std::string> just_the_output = {"sky.c"};
+const std::set<std::string> nothing = {};
+
+TEST(ConvertPaletteFile, GivesPalconvsListForEveryPaletteOfTheTable) {
+  for (const conversion_case& c : conversion_cases) {
+    const palette_dir files(c.input);
+    const run_result result = convert_in(files.dir, system_file_calls);
+    EXPECT_EQ(result.exit_status, 0) << c.why;
+    EXPECT_EQ(read_file(files.dir.file(output)), c.expected) << c.why;
+    EXPECT_EQ(files.made(), just_the_output) << c.why;
+    EXPECT_EQ(read_file(files.dir.file(input)), c.input) << c.why;
+  }
+}
+
+TEST(ConvertPaletteFile, WarnsUnderThePalettesNameAsGiven) {
+  const std::string lf_warning =
+      ": warning: line 1 has an LF that follows no CR; lines end at CR, so what follows the LF "
+      "reads as part of line 1\n";
+  const std::string bom_warning =
+      ": warning: it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value "
+      "0\n";
+  const struct {
+    std::string palette;
+    const char* name;
+    std::string messages;
+  } cases[] = {
+      {"1 2 3\n4 5 6\n", input, input + lf_warning},
+      {"\xEF\xBB\xBF"
+       "1 2 3\n",
+       "./palettes/../palettes/sky.pal",
+       "./palettes/../palettes/sky.pal" + bom_warning + "./palettes/../palettes/sky.pal" +
+           lf_warning},
+      {palette, input, ""},
+  };
+  for (const auto& c : cases) {
+    const palette_dir files(c.palette);
+    const run_result result = convert_in(files.dir, system_file_calls, c.name);
+    EXPECT_EQ(result.exit_status, 0) << c.name;
+    EXPECT_EQ(result.messages, c.messages) << c.name;
+  }
+}
+
+std::string failure_line(const char* file, int error) {
+  return std::string("vorn: ") + file + ": " + std::strerror(error) + "\n";
+}
+
+// Each failure is one line that names its file, and leaves no list, neither old nor part of a new
+// one, so that a build converts the palette again; the palette is kept.
+TEST(ConvertPaletteFile, EveryFailureLeavesNoList) {
+  const struct {
+    call_fault fault;
+    const char* named;
+  } cases[] = {
+      {{file_call::open_input, ENOENT, 1}, input},
+      {{file_call::open_input, EACCES, 1}, input},
+      {{file_call::state_of_open_file, EIO, 1}, input},
+      {{file_call::create_new, EACCES, 1}, output},
+      {{file_call::create_new, ENOSPC, 1}, output},
+      {{file_call::read, EIO, 1}, input},
+      {{file_call::read, EIO, 3}, input},
+      {{file_call::write, ENOSPC, 1}, output},
+      {{file_call::write, EFBIG, 2}, output},
+      {{file_call::close, EIO, 1}, input},
+      {{file_call::close, ENOSPC, 2}, output},
+      {{file_call::rename, EACCES, 1}, output},
+      {{file_call::rename, EXDEV, 1}, output},
+  };
+  // Several blocks each way, so that a later read or write can fail too.
+  const std::string large = many_palette_lines(60000);
+  for (const auto& c : cases) {
+    const std::string why = call_name(c.fault.call) + std::string(" #") +
+                            std::to_string(c.fault.nth) + ": " + std::strerror(c.fault.error);
+    const palette_dir files(large);
+    const run_result result = convert_in(files.dir, calls_failing(c.fault));
+    EXPECT_EQ(result.exit_status, 1) << why;
+    EXPECT_EQ(result.messages, failure_line(c.named, c.fault.error)) << why;
+    EXPECT_EQ(files.made(), nothing) << why;
+    EXPECT_EQ(read_file(files.dir.file(input)), large) << why;
+  }
+}
+
+TEST(ConvertPaletteFile, AMissingPaletteLeavesNoList) {
+  const palette_dir files;
+  fs::remove(files.dir.file(input));
+  const run_result result = convert_in(files.dir, system_file_calls);
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_EQ(result.messages, failure_line(input, ENOENT));
+  EXPECT_EQ(files.made(), nothing);
+}
+
+// What the test's read does to the palette once it has read its first block.
+void (*edit_palette)() = nullptr;
+
+int read_then_edit(void* file, char* buffer, std::size_t capacity, std::size_t* count) {
+  const int error = system_file_calls.read(file, buffer, capacity, count);
+  if (edit_palette != nullptr) {
+    edit_palette();
+    edit_palette = nullptr;
+  }
+  return error;
+}
+
+// An edit while the palette is read could give a list of no version of it: the run fails.
+TEST(ConvertPaletteFile, APaletteEditedWhileItIsReadFailsTheRun) {
+  const struct {
+    void (*edit)();
+    const char* why;
+  } cases[] = {
+      {[] { append_file(input, "7 8 9\r\n"); }, "a line appended"},
+      {[] {
+         write_file("palettes/new.pal", std::string(palette.size(), '1'));
+         fs::rename("palettes/new.pal", input);
+       },
+       "replaced by another file of its size"},
+      {[] {
+         const auto written = fs::last_write_time(input);
+         write_file(input, std::string(palette.size(), '2'));
+         fs::last_write_time(input, written + std::chrono::seconds(1));
+       },
+       "rewritten in place, its size kept"},
+      {[] { fs::remove(input); }, "removed"},
+  };
+  for (const auto& c : cases) {
+    const palette_dir files;
+    file_calls calls = system_file_calls;
+    calls.read = read_then_edit;
+    edit_palette = c.edit;
+    const run_result result = convert_in(files.dir, calls);
+    EXPECT_EQ(result.exit_status, 1) << c.why;
+    EXPECT_EQ(result.messages, std::string("vorn: ") + input +
+                                   ": changed while it was converted; convert it again\n")
+        << c.why;
+    EXPECT_EQ(files.made(), nothing) << c.why;
+  }
+}
+
+// A pipe or a device changes its times as it is read, which says nothing of its bytes.
+TEST(ConvertPaletteFile, OnlyARegularPaletteIsCheckedForEdits) {
+  const palette_dir files;
+  file_calls calls = system_file_calls;
+  calls.state_of_open_file = [](std::FILE*, file_state* state) {
+    *state = {1, 2, 0, 0, false};
+    return 0;
+  };
+  calls.state_of_name = [](const char*, file_state* state) {
+    *state = {1, 2, 0, 1, false};
+    return 0;
+  };
+  const run_result result = convert_in(files.dir, calls);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(read_file(files.dir.file(output)), list);
+}
+
+enum class output_kind { same_name, hard_link, symbolic_link };
+
+// Makes `name` another name of the palette; false when this system cannot.
+bool link_to_palette(const scratch_dir& dir, output_kind kind, const char* name) {
+  std::error_code error;
+  if (kind == output_kind::hard_link) {
+    fs::create_hard_link(dir.file(input), dir.file(name), error);
+  } else if (kind == output_kind::symbolic_link) {
+    fs::create_symlink("../palettes/sky.pal", dir.file(name), error);
+  }
+  if (error) {
+    std::cout << "skipped: this system cannot make the link: " << error.message() << '\n';
+  }
+  return !error;
+}
+
+// The list written over the palette would lose it: refused, whether or not the palette can be
+// opened this time, with both left as they are.
+TEST(ConvertPaletteFile, RefusesAListThatIsThePalette) {
+  const struct {
+    output_kind kind;
+    const char* name;
+    int open_error;
+  } cases[] = {
+      {output_kind::same_name, input, 0},
+      {output_kind::same_name, "./palettes/sky.pal", 0},
+      {output_kind::hard_link, "gen/sky.c", 0},
+      {output_kind::symbolic_link, "gen/sky.c", 0},
+      {output_kind::hard_link, "gen/sky.c", EACCES},
+      {output_kind::symbolic_link, "gen/sky.c", EACCES},
+  };
+  for (const auto& c : cases) {
+    const palette_dir files;
+    fs::remove(files.dir.file(output));
+    if (!link_to_palette(files.dir, c.kind, c.name)) {
+      continue;
+    }
+    const run_result result = convert_in(
+        files.dir, calls_failing({file_call::open_input, c.open_error, 1}), input, c.name);
+    EXPECT_EQ(result.exit_status, 1) << c.name;
+    EXPECT_EQ(result.messages, std::string("vorn: ") + c.name + ": is the same file as " + input +
+                                   "; left unchanged\n")
+        << c.name;
+    EXPECT_EQ(read_file(files.dir.file(input)), palette) << c.name;
+    EXPECT_EQ(calls_made(file_call::create_new), 0) << c.name;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// Replacing files in a fresh directory, in this process, with the calls made to fail one at a time.
+#include "replace_file.h"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <string_view>
+
+#include "failing_file_calls.h"
+#include "tool_run.h"
+
+namespace {
+
+using namespace test_support;
+
+namespace fs = std::filesystem;
+
+const std::string new_text = "new version\n";
+const std::string old_text = "old version, longer than the new one\n";
+
+// Every file and directory under `dir.work()`, by its path from there with '/' between names.
+std::set<std::string> everything_in(const scratch_dir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
+    names.insert(entry.path().lexically_relative(dir.work()).generic_string());
+  }
+  return names;
+}
+
+// Writes `new_text` as the new version of `path`; the first failure's errno value, or 0.
+int replace(const file_calls& calls, const std::string& path) {
+  file_replacement replacement{};
+  int error = begin_replacement(calls, path.c_str(), false, &replacement);
+  if (error != 0) {
+    return error;
+  }
+  error = calls.write(replacement.file, new_text.data(), new_text.size());
+  if (error != 0) {
+    abandon_replacement(calls, &replacement);
+    return error;
+  }
+  return finish_replacement(calls, &replacement);
+}
+
+TEST(ReplaceFile, GivesTheWholeNewVersionAndNothingElse) {
+  const struct {
+    const char* name;
+    bool old_file;
+    std::set<std::string> left;
+    const char* why;
+  } cases[] = {
+      {"out.c", false, {"out.c"}, "a new file"},
+      {"out.c", true, {"out.c"}, "an old file, longer, replaced"},
+      {"gen/a/b/out.c", false, {"gen", "gen/a", "gen/a/b", "gen/a/b/out.c"}, "directories made"},
+      {"gen//a/out.c", false, {"gen", "gen/a", "gen/a/out.c"}, "a doubled separator"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const fs::path path = dir.file(c.name);
+    if (c.old_file) {
+      write_file(path, old_text);
+    }
+    EXPECT_EQ(replace(system_file_calls, path.string()), 0) << c.why;
+    EXPECT_EQ(read_file(path), new_text) << c.why;
+    EXPECT_EQ(everything_in(dir), c.left) << c.why;
+  }
+}
+
+// Whatever fails, the old file goes too, so that a build makes the file again, and the new
+// version is never left half-written beside it.
+TEST(ReplaceFile, AFailureLeavesNeitherTheOldFileNorTheNewVersion) {
+  const struct {
+    call_fault fault;
+    const char* name;
+    std::set<std::string> left;
+  } cases[] = {
+      {{file_call::create_new, ENOSPC, 1}, "out.c", {}},
+      {{file_call::create_new, EACCES, 1}, "out.c", {}},
+      {{file_call::write, ENOSPC, 1}, "out.c", {}},
+      {{file_call::write, EFBIG, 1}, "out.c", {}},
+      {{file_call::close, EIO, 1}, "out.c", {}},
+      {{file_call::rename, EXDEV, 1}, "out.c", {}},
+      {{file_call::make_directory, EACCES, 1}, "gen/out.c", {}},
+      {{file_call::make_directory, EROFS, 2}, "gen/sub/out.c", {}},
+      {{file_call::make_directory, EROFS, 3}, "gen/sub/out.c", {"gen"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool old_file : {false, true}) {
+      if (old_file && c.fault.call == file_call::make_directory) {
+        continue;  // no directory to make
+      }
+      const std::string why = std::string(call_name(c.fault.call)) + " fails, " + c.name +
+                              (old_file ? ", an old file" : ", no old file");
+      const scratch_dir dir;
+      const fs::path path = dir.file(c.name);
+      if (old_file) {
+        fs::create_directories(path.parent_path());
+        write_file(path, old_text);
+      }
+      std::set<std::string> left = c.left;
+      if (old_file) {
+        // The directories were there before, and stay.
+        for (fs::path up = fs::path(c.name).parent_path(); !up.empty(); up = up.parent_path()) {
+          left.insert(up.generic_string());
+        }
+      }
+      EXPECT_EQ(replace(calls_failing(c.fault), path.string()), c.fault.error) << why;
+      EXPECT_EQ(everything_in(dir), left) << why;
+    }
+  }
+}
+
+// A name beside the file that is taken already, say by what a killed run left, is not the new
+// version's, and is left alone.
+TEST(ReplaceFile, PassesOverNamesThatAreTaken) {
+  const scratch_dir dir;
+  const fs::path path = dir.file("out.c");
+  const std::string name = path.string();
+  file_replacement first{};
+  ASSERT_EQ(begin_replacement(system_file_calls, name.c_str(), false, &first), 0);
+  const fs::path leftover = first.temporary_path;
+  ASSERT_EQ(system_file_calls.close(first.file), 0);
+  EXPECT_EQ(leftover.parent_path(), path.parent_path())
+      << "beside the file, so the rename is one step";
+
+  EXPECT_EQ(replace(system_file_calls, path.string()), 0);
+  EXPECT_EQ(read_file(path), new_text);
+  EXPECT_EQ(everything_in(dir), (std::set<std::string>{"out.c", leftover.filename().string()}));
+}
+
+// Something other than a directory on the way to the file fails the run and is kept.
+TEST(ReplaceFile, AFileWhereADirectoryShouldBeFails) {
+  const scratch_dir dir;
+  write_file(dir.file("gen"), old_text);
+  const int error = replace(system_file_calls, dir.file("gen/sub/out.c").string());
+  EXPECT_NE(error, 0);
+  EXPECT_NE(error, ENOENT) << "the reason is the one of what is in the way";
+  EXPECT_EQ(read_file(dir.file("gen")), old_text);
+  EXPECT_EQ(everything_in(dir), std::set<std::string>{"gen"});
+}
+
+TEST(ReplaceFile, AbandoningRemovesTheNewVersionAndTheOldFile) {
+  const scratch_dir dir;
+  const std::string path = dir.file("out.c").string();
+  write_file(path, old_text);
+  file_replacement replacement{};
+  ASSERT_EQ(begin_replacement(system_file_calls, path.c_str(), false, &replacement), 0);
+  ASSERT_EQ(system_file_calls.write(replacement.file, new_text.data(), new_text.size()), 0);
+  abandon_replacement(system_file_calls, &replacement);
+  EXPECT_TRUE(everything_in(dir).empty());
+}
+
+TEST(ReplaceFile, APathTooLongIsRefusedUntouched) {
+  const scratch_dir dir;
+  const std::string path = dir.file(std::string(longest_path, 'x')).string();
+  file_replacement replacement{};
+  EXPECT_EQ(begin_replacement(system_file_calls, path.c_str(), false, &replacement), ENAMETOOLONG);
+  EXPECT_EQ(replacement.file, nullptr);
+  EXPECT_TRUE(everything_in(dir).empty());
+}
+
+}  // namespace

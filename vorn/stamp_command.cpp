@@ -1,0 +1,105 @@
+#include "stamp_command.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "replace_file.h"
+#include "stamp.h"
+#include "stamp_file.h"
+
+namespace {
+
+// The unit declares the names before it defines them, so that it compiles alone under strict
+// flags (-Wmissing-variable-declarations, -Wmissing-declarations), and declares them as the
+// header <vorn/build_stamp.h> does, for C and C++.
+constexpr std::string_view unit_comment =
+    "/* The build's date and time, written by vorn stamp. */\n";
+constexpr std::string_view hidden_unit_comment =
+    "/* The build's date and time, written by vorn stamp --hidden: kept out of a shared library's\n"
+    "   exports where the compiler can, so that it neither offers its stamp nor takes another's. "
+    "*/\n";
+constexpr std::string_view unit_start =
+    "#ifdef __cplusplus\n"
+    "extern \"C\" {\n"
+    "#endif\n"
+    "extern char VORN_BUILD_DATE[];\n"
+    "extern char VORN_BUILD_TIME[];\n";
+constexpr std::string_view unit_end =
+    "#ifdef __cplusplus\n"
+    "}\n"
+    "#endif\n";
+
+// Where GCC and Clang give symbols a visibility (ELF, Mach-O).
+constexpr std::string_view hidden_start =
+    "#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))\n"
+    "#define VORN_STAMP_HIDDEN\n"
+    "#pragma GCC visibility push(hidden)\n"
+    "#endif\n";
+constexpr std::string_view hidden_end =
+    "#ifdef VORN_STAMP_HIDDEN\n"
+    "#pragma GCC visibility pop\n"
+    "#endif\n";
+
+constexpr std::size_t longest_unit = hidden_unit_comment.size() + hidden_start.size() +
+                                     unit_start.size() + longest_build_stamp + unit_end.size() +
+                                     hidden_end.size();
+
+struct stamp_unit {
+  std::size_t length;
+  char text[longest_unit];
+};
+
+void append(stamp_unit& unit, std::string_view piece) {
+  std::memcpy(unit.text + unit.length, piece.data(), piece.size());
+  unit.length += piece.size();
+}
+
+// The unit around the stamp's two lines, each line ended by '\n' (the text-mode stream turns it
+// into the platform's line end).
+stamp_unit make_unit(const build_stamp& stamp, bool hidden) {
+  stamp_unit unit{};
+  append(unit, hidden ? hidden_unit_comment : unit_comment);
+  if (hidden) {
+    append(unit, hidden_start);
+  }
+  append(unit, unit_start);
+  append(unit, build_stamp_view(stamp));
+  append(unit, unit_end);
+  if (hidden) {
+    append(unit, hidden_end);
+  }
+  return unit;
+}
+
+// Nothing more can be done when a message itself cannot be printed, so that result goes unused.
+int report_error(std::FILE* messages, const char* output, int error) {
+  static_cast<void>(std::fprintf(messages, "vorn: %s: %s\n", output, std::strerror(error)));
+  return EXIT_FAILURE;
+}
+
+}  // namespace
+
+int write_stamp_file(const file_calls& calls, clock_reading (*read)(), const char* override_text,
+                     bool hidden, const char* output, std::FILE* messages) {
+  build_stamp stamp{};
+  const stamp_failure failure = make_build_stamp(read, override_text, &stamp);
+  if (failure != stamp_failure::none) {
+    remove_old_file(calls, output);
+    print_stamp_failure(messages, "vorn", output, failure, override_text, "");
+    return EXIT_FAILURE;
+  }
+  const stamp_unit unit = make_unit(stamp, hidden);
+  file_replacement replacement{};
+  int error = begin_replacement(calls, output, true, &replacement);
+  if (error != 0) {
+    return report_error(messages, output, error);
+  }
+  error = calls.write(replacement.file, unit.text, unit.length);
+  if (error != 0) {
+    abandon_replacement(calls, &replacement);
+    return report_error(messages, output, error);
+  }
+  error = finish_replacement(calls, &replacement);
+  return error == 0 ? EXIT_SUCCESS : report_error(messages, output, error);
+}
