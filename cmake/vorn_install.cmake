@@ -1,6 +1,7 @@
-# Install rules: the tools, their man pages, the header, the CMake package "vorn" that gives a
-# host vorn::buildstamp, vorn::palconv and the functions of vorn_functions.cmake, and vorn.pc,
-# which gives a host without CMake the header's directory and the programs' paths.
+# Install rules: the tools and the vorn command, their man pages, the header, the CMake package
+# "vorn" that gives a host vorn::buildstamp, vorn::palconv, vorn::vorn and the functions of
+# vorn_functions.cmake, and vorn.pc, which gives a host without CMake the header's directory and
+# the programs' paths.
 include(CMakePackageConfigHelpers)
 
 set(VORN_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/vorn CACHE STRING
@@ -16,7 +17,7 @@ endif()
 option(VORN_COMPRESS_MAN_PAGES "Install the man pages and the changelog gzip-compressed"
        ${compress_by_default})
 
-# The tools that this tree builds: a host that gives its own programs builds none.
+# The programs that this tree builds: a host that gives its own programs builds none.
 set(installed_tools "")
 foreach(tool vorn_buildstamp vorn_palconv vorn_vorn)
   if(TARGET ${tool})
@@ -44,7 +45,7 @@ endfunction()
 if(VORN_COMPRESS_MAN_PAGES AND NOT VORN_GZIP)
   message(FATAL_ERROR "VORN_COMPRESS_MAN_PAGES is on, and there is no gzip")
 endif()
-foreach(page buildstamp/buildstamp.1 palconv/palconv.1)
+foreach(page buildstamp/buildstamp.1 palconv/palconv.1 vorn/vorn.1)
   get_filename_component(page_name ${page} NAME)
   if(VORN_COMPRESS_MAN_PAGES)
     _vorn_gzip_file(${PROJECT_SOURCE_DIR}/${page} ${PROJECT_BINARY_DIR}/man)

@@ -21,8 +21,9 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "C source generators for a host's build: b
 # Debian shows the description as it stands: lines under 80 columns.
 string(JOIN "\n" CPACK_PACKAGE_DESCRIPTION
        "buildstamp writes build.c with the date and time of the build; palconv turns"
-       "the plain-text palette o.pal into the C initializer list o.c. The CMake package"
-       "vorn wires both into a host target with vorn_add_build_stamp() and"
+       "the plain-text palette o.pal into the C initializer list o.c. The command vorn"
+       "does both on files named by paths, for any build system. The CMake package"
+       "vorn wires the tools into a host target with vorn_add_build_stamp() and"
        "vorn_add_palette().")
 set(CPACK_PACKAGE_FILE_NAME "vorn-${PROJECT_VERSION}-${CMAKE_SYSTEM_NAME}-${CMAKE_SYSTEM_PROCESSOR}")
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

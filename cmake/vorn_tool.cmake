@@ -1,14 +1,14 @@
-# _vorn_add_tool(NAME MODULES source... [LIBRARIES library...] TESTS source...
-#                [TEST_LIBRARIES library...])
+# _vorn_add_tool(NAME GIVEN_BY variable MODULES source... [LIBRARIES library...]
+#                TESTS source... [TEST_LIBRARIES library...])
 # One program in its own directory: its modules as the library vorn_NAME_core, which links
 # LIBRARIES (other programs' cores) and is built only for what links it; the program NAME from
 # main.cpp as the target vorn_NAME, known as vorn::NAME; and the test program vorn_NAME_tests,
-# which links TEST_LIBRARIES and runs the built program found at TOOL_PATH. In a host's tree,
-# VORN_<NAME>_EXECUTABLE names a program to use as vorn::NAME instead of building one, and a cross
+# which links TEST_LIBRARIES and runs the built program found at TOOL_PATH. In a host's tree, the
+# cache variable GIVEN_BY names a program to use as vorn::NAME instead of building one, and a cross
 # build defines no vorn::NAME that it could not run. Every target name starts with vorn_, so that
 # none meets a host's own in its tree.
 function(_vorn_add_tool name)
-  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;LIBRARIES;TESTS;TEST_LIBRARIES")
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "GIVEN_BY" "MODULES;LIBRARIES;TESTS;TEST_LIBRARIES")
 
   set(core vorn_${name}_core)
   set(program vorn_${name})
@@ -16,8 +16,7 @@ function(_vorn_add_tool name)
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${core} PUBLIC vorn_common ${arg_LIBRARIES} PRIVATE vorn_warnings)
 
-  string(TOUPPER "${name}" name_upper)
-  set(given "${VORN_${name_upper}_EXECUTABLE}")
+  set(given "${${arg_GIVEN_BY}}")
   if(NOT PROJECT_IS_TOP_LEVEL AND given)
     add_executable(vorn::${name} IMPORTED GLOBAL)
     set_target_properties(vorn::${name} PROPERTIES IMPORTED_LOCATION "${given}")
