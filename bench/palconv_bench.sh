@@ -8,8 +8,9 @@
 #     `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values 0-255 a line, from a seeded
 #     generator);
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
+#   - vorn palette against palconv on the same palettes, paired in one hyperfine run;
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
-#     `true`.
+#     `true`; and on a 2-line palette, vorn palette and vorn stamp against `cp small.pal copy.c`.
 # Each conversion runs under `sh -c`, palconv too, so that all pay the same shell start; the start
 # to exit rows run every command without a shell. Medians come from hyperfine, after warm-up runs;
 # ratios are of medians in the same run.
@@ -23,9 +24,10 @@ source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-build/sample}")
 palconv=$build/palconv/palconv
 buildstamp=$build/buildstamp/buildstamp
+vorn=$build/vorn/vorn
 awk_cmd=$(command -v mawk || command -v awk)
 gnu_time=/usr/bin/time
-for tool in hyperfine "$gnu_time" cc sed xxd "$palconv" "$buildstamp"; do
+for tool in hyperfine "$gnu_time" cc sed xxd "$palconv" "$buildstamp" "$vorn"; do
   command -v "$tool" >/dev/null || { echo "bench: $tool not found" >&2; exit 1; }
 done
 
@@ -77,16 +79,21 @@ row() {
 }
 row input palconv_ms ufloor_ms cat_ms floor_ms awk_ms sed_ms xxd_ms palconv/ufloor palconv/cat \
   palconv/floor awk/palconv sed/palconv xxd/palconv rss_KiB
+vorn_rows=()
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
   "$palconv" && cp o.c as_large_as_output.c
   output_bytes=$(wc -c < o.c)
   sed -f conversion.sed o.pal | cmp -s - o.c || echo "bench: the sed line makes another list" >&2
   runs=$(( lines > 1000000 ? 10 : 30 ))
-  # palconv and its user-memory floor side by side, so that each pair of runs meets the same load.
-  read -r p u c f < <(medians "$runs" "$(in_shell "'$palconv'")" \
+  # palconv, its user-memory floor and vorn side by side, so that each pair of runs meets the same
+  # load.
+  read -r p u c f v < <(medians "$runs" "$(in_shell "'$palconv'")" \
                         "$(in_shell "./io_floor $output_bytes")" "$(in_shell 'cat o.pal > o.c')" \
-                        "$(in_shell 'cat as_large_as_output.c > o.c')" | paste -s -d ' ')
+                        "$(in_shell 'cat as_large_as_output.c > o.c')" \
+                        "$(in_shell "'$vorn' palette o.pal vorn.c")" | paste -s -d ' ')
+  cmp -s vorn.c o.c || echo "bench: vorn palette and palconv made different lists" >&2
+  vorn_rows+=("$((lines / 1000000))M lines:$p:$v")
   rm as_large_as_output.c
   slow_runs=$(( lines > 1000000 ? 2 : 3 ))
   read -r a s x < <(medians "$slow_runs" "$(in_shell "$awk_cmd -f conversion.awk o.pal > o.c")" \
@@ -104,10 +111,27 @@ row "100 MB line, no CR" "$(ms "$p")" - "$(ms "$c")" - - - - - "$(ratio "$p" "$c
   "$(peak_rss_kib)"
 
 echo
+printf '%-19s %10s %10s %13s\n' "vorn palette" palconv_ms vorn_ms vorn/palconv
+for row in "${vorn_rows[@]}"; do
+  IFS=: read -r name p v <<<"$row"
+  printf '%-19s %10s %10s %13s\n' "$name" "$(ms "$p")" "$(ms "$v")" "$(ratio "$v" "$p")"
+done
+
+echo
 cp "$source_dir/sample/o.pal" o.pal
 printf '%-34s %10s %12s\n' "start to exit, shipped sample" median_ms "x cp"
 read -r cp_s true_s p b < <(SOURCE_DATE_EPOCH=952610709 medians 300 "cp o.pal copy.c" true \
                               "$palconv" "$buildstamp" | paste -s -d ' ')
 for row in "cp o.pal copy.c:$cp_s" "true:$true_s" "palconv:$p" "buildstamp (SOURCE_DATE_EPOCH):$b"; do
   printf '%-34s %10s %12s\n' "${row%%:*}" "$(ms "${row#*:}")" "$(ratio "${row#*:}" "$cp_s")"
+done
+
+echo
+printf '1 2 3\r\n4 5 6\r\n' > small.pal
+printf '%-40s %10s %12s\n' "start to exit, 2-line palette" median_ms "x cp"
+read -r cp_s vp vs < <(SOURCE_DATE_EPOCH=952610709 medians 300 "cp small.pal copy.c" \
+                         "$vorn palette small.pal small.c" "$vorn stamp stamp.c" | paste -s -d ' ')
+for row in "cp small.pal copy.c:$cp_s" "vorn palette small.pal small.c:$vp" \
+           "vorn stamp stamp.c (SOURCE_DATE_EPOCH):$vs"; do
+  printf '%-40s %10s %12s\n' "${row%%:*}" "$(ms "${row#*:}")" "$(ratio "${row#*:}" "$cp_s")"
 done

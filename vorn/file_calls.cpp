@@ -77,9 +77,10 @@ int make_directory(const char* path) {
   return _mkdir(path) == 0 ? 0 : last_error();
 }
 
-// Windows keeps no inode numbers in stat, and its times here are whole seconds.
+// Windows keeps no inode numbers in stat, its fstat gives the descriptor as the device, and its
+// times here are whole seconds: a version is its size and time.
 file_state state_of(const struct _stat64& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), 0, static_cast<std::uint64_t>(status.st_size),
+  return {0, 0, static_cast<std::uint64_t>(status.st_size),
           static_cast<std::int64_t>(status.st_mtime) * nanoseconds_per_second,
           (status.st_mode & _S_IFMT) == _S_IFREG};
 }

@@ -8,8 +8,8 @@
 
 // What tells a version of a file from the next: which file it is, how long, when last written.
 struct file_state {
-  std::uint64_t device;
-  std::uint64_t inode;  // 0 where the system has no inode numbers (Windows)
+  std::uint64_t device;  // 0 where the system has no inode numbers (Windows)
+  std::uint64_t inode;   // 0 there too
   std::uint64_t size;
   std::int64_t modified_ns;  // since the epoch; whole seconds where that is all the system keeps
   bool regular;  // a regular file; for pipes and devices size and time say nothing of the content

@@ -169,23 +169,30 @@ int read_then_edit(void* file, char* buffer, std::size_t capacity, std::size_t* 
 TEST(ConvertPaletteFile, APaletteEditedWhileItIsReadFailsTheRun) {
   const struct {
     void (*edit)();
+    bool open_file_replaceable;  // an edit that Windows refuses while the palette is open
     const char* why;
   } cases[] = {
-      {[] { append_file(input, "7 8 9\r\n"); }, "a line appended"},
+      {[] { append_file(input, "7 8 9\r\n"); }, false, "a line appended"},
       {[] {
          write_file("palettes/new.pal", std::string(palette.size(), '1'));
          fs::rename("palettes/new.pal", input);
        },
-       "replaced by another file of its size"},
+       true, "replaced by another file of its size"},
       {[] {
          const auto written = fs::last_write_time(input);
          write_file(input, std::string(palette.size(), '2'));
          fs::last_write_time(input, written + std::chrono::seconds(1));
        },
-       "rewritten in place, its size kept"},
-      {[] { fs::remove(input); }, "removed"},
+       false, "rewritten in place, its size kept"},
+      {[] { fs::remove(input); }, true, "removed"},
   };
   for (const auto& c : cases) {
+#ifdef _WIN32
+    if (c.open_file_replaceable) {
+      std::cout << "skipped: Windows replaces or removes no open file: " << c.why << '\n';
+      continue;
+    }
+#endif
     const palette_dir files;
     file_calls calls = system_file_calls;
     calls.read = read_then_edit;

@@ -137,7 +137,10 @@ TEST(ReplaceFile, AFileWhereADirectoryShouldBeFails) {
   write_file(dir.file("gen"), old_text);
   const int error = replace(system_file_calls, dir.file("gen/sub/out.c").string());
   EXPECT_NE(error, 0);
-  EXPECT_NE(error, ENOENT) << "the reason is the one of what is in the way";
+#ifndef _WIN32
+  // Windows says only that the directory is not there.
+  EXPECT_EQ(error, ENOTDIR) << "the reason is the one of what is in the way";
+#endif
   EXPECT_EQ(read_file(dir.file("gen")), old_text);
   EXPECT_EQ(everything_in(dir), std::set<std::string>{"gen"});
 }
