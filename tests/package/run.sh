@@ -38,7 +38,8 @@ CC=/bin/false cmake -S "$root" -B "$scratch/tools" -G Ninja -DCMAKE_BUILD_TYPE=R
   -DVORN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
 cmake --build "$scratch/tools" >/dev/null
 cmake --install "$scratch/tools" --prefix "$prefix" >/dev/null
-for file in bin/buildstamp bin/palconv share/man/man1/buildstamp.1.gz share/man/man1/palconv.1.gz \
+for file in bin/buildstamp bin/palconv bin/vorn share/man/man1/buildstamp.1.gz \
+            share/man/man1/palconv.1.gz share/man/man1/vorn.1.gz \
             include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
             share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
             share/pkgconfig/vorn.pc share/doc/vorn/copyright share/doc/vorn/changelog.gz; do
@@ -56,6 +57,7 @@ say "pkg-config finds the header and the programs; examples/make-host builds wit
 export PKG_CONFIG_PATH=$prefix/share/pkgconfig
 [ "$(pkg-config --variable=palconv vorn)" = "$prefix/bin/palconv" ] || fail "vorn.pc: palconv"
 [ "$(pkg-config --variable=buildstamp vorn)" = "$prefix/bin/buildstamp" ] || fail "vorn.pc: buildstamp"
+[ "$(pkg-config --variable=vorn vorn)" = "$prefix/bin/vorn" ] || fail "vorn.pc: vorn"
 read -r cflags < <(pkg-config --cflags vorn)
 [ "$cflags" = "-I$prefix/include" ] || fail "vorn.pc: Cflags $cflags"
 [ "$(pkg-config --modversion vorn)" = 1.0.0 ] || fail "vorn.pc: version"
@@ -248,6 +250,8 @@ consume() {
   expect_match "$build.out" '^tool: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
   expect_line "$build.out" "sky 10 20 30, fire 200 100 16"
   expect_line "$build.out" "night 5 6 7"
+  cmp "$build/direct/night.c" "$build/vorn-generated/tool/palettes/sky/o.c" ||
+    fail "vorn::vorn and vorn_add_palette made different lists of night.pal"
 
   build "$build"
   expect_nothing_done "$build"
@@ -622,7 +626,7 @@ if [ "$deb" = 1 ]; then
     tree=$scratch/deb\ unpacked/usr
     [ "$kind" = deb ] || tree=$scratch/tgz\ unpacked/${tgz_file%.tar.gz}/usr
     export PKG_CONFIG_PATH=$tree/share/pkgconfig
-    for tool in buildstamp palconv; do
+    for tool in buildstamp palconv vorn; do
       # pkg-config writes a space in a path as "\ ".
       given=$(pkg-config --variable=$tool vorn | sed 's/\\ / /g')
       [ "$given" -ef "$tree/bin/$tool" ] || fail "vorn.pc of the unpacked $kind: $tool is $given"
