@@ -347,29 +347,34 @@ TEST(Vorn, TheStampCompilesAloneUnderStrictFlags) {
 }
 
 // A shared library's hidden stamp is its own, though the program that loads it has a stamp of
-// the same names; without --hidden the program's takes its place.
-TEST(Vorn, AHiddenStampStaysInItsLibrary) {
+// the same names; without --hidden the program's takes its place; a library with no stamp reads
+// the program's, which stays visible however the program is compiled.
+TEST(Vorn, EachStampIsReadWhereItsVisibilitySays) {
 #if defined(_WIN32) || defined(__APPLE__)
-  GTEST_SKIP() << "the stamp is hidden on ELF systems alone";
+  GTEST_SKIP() << "the stamp's visibility is tested on ELF systems";
 #else
   if (!c_compiler_available()) {
     GTEST_SKIP() << "no C compiler that this build's tests can run";
   }
   const struct {
-    bool hidden;
+    std::vector<std::string> library_stamp;  // vorn stamp's arguments, none for no stamp
+    const char* program_visibility;
     const char* library_reads;
   } cases[] = {
-      {true, "1 January 1970"},
-      {false, "9 March 2000"},
+      {{"--hidden", "library_stamp.c"}, "-fvisibility=default", "1 January 1970"},
+      {{"library_stamp.c"}, "-fvisibility=default", "9 March 2000"},
+      {{}, "-fvisibility=hidden", "9 March 2000"},
   };
   for (const auto& c : cases) {
     const scratch_dir dir;
     ASSERT_EQ(run_vorn(dir, {"stamp", "program_stamp.c"}, "952610709").exit_status, 0);
-    std::vector<std::string> library_stamp{"stamp", "library_stamp.c"};
-    if (c.hidden) {
-      library_stamp.insert(library_stamp.begin() + 1, "--hidden");
+    std::vector<std::string> library_sources{"library.c"};
+    if (!c.library_stamp.empty()) {
+      std::vector<std::string> call{"stamp"};
+      call.insert(call.end(), c.library_stamp.begin(), c.library_stamp.end());
+      ASSERT_EQ(run_vorn(dir, call, "0").exit_status, 0);
+      library_sources.push_back("library_stamp.c");
     }
-    ASSERT_EQ(run_vorn(dir, library_stamp, "0").exit_status, 0);
     write_file(dir.file("library.c"),
                "extern char VORN_BUILD_DATE[];\n"
                "const char *library_date(void) { return VORN_BUILD_DATE; }\n");
@@ -382,17 +387,21 @@ TEST(Vorn, AHiddenStampStaysInItsLibrary) {
                "  return 0;\n"
                "}\n");
     const std::string library = dir.file("libstamped.so").string();
+    std::vector<std::string> build_library{test_c_compiler(), "-fPIC", "-shared"};
+    build_library.insert(build_library.end(), library_sources.begin(), library_sources.end());
+    build_library.insert(build_library.end(), {"-o", library});
     const std::vector<std::string> builds[] = {
-        {test_c_compiler(), "-fPIC", "-shared", "library.c", "library_stamp.c", "-o", library},
-        {test_c_compiler(), "main.c", "program_stamp.c", library, "-o", "program"},
+        build_library,
+        {test_c_compiler(), c.program_visibility, "main.c", "program_stamp.c", library, "-o",
+         "program"},
     };
+    const std::string why = c.library_stamp.empty() ? "no library stamp" : c.library_stamp[0];
     for (const auto& build : builds) {
       const tool_result built = run_command(dir, build);
-      ASSERT_EQ(built.exit_status, 0) << built.out << built.err;
+      ASSERT_EQ(built.exit_status, 0) << why << ":\n" << built.out << built.err;
     }
     const tool_result run = run_command(dir, {dir.file("program").string()});
-    EXPECT_EQ(run.out, std::string(c.library_reads) + " / 9 March 2000\n")
-        << (c.hidden ? "hidden" : "not hidden");
+    EXPECT_EQ(run.out, std::string(c.library_reads) + " / 9 March 2000\n") << why;
   }
 #endif
 }

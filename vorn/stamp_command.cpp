@@ -12,14 +12,22 @@ namespace {
 
 // The unit declares the names before it defines them, so that it compiles alone under strict
 // flags (-Wmissing-variable-declarations, -Wmissing-declarations), and declares them as the
-// header <vorn/build_stamp.h> does, for C and C++.
-constexpr std::string_view unit_comment =
+// header <vorn/build_stamp.h> does, for C and C++. Where GCC and Clang give symbols a visibility
+// (ELF, Mach-O), it says which: a program's stamp stays visible to the shared libraries that read
+// it whatever -fvisibility the host compiles with, and a hidden one stays in its library.
+constexpr std::string_view visible_comment =
     "/* The build's date and time, written by vorn stamp. */\n";
-constexpr std::string_view hidden_unit_comment =
+constexpr std::string_view hidden_comment =
     "/* The build's date and time, written by vorn stamp --hidden: kept out of a shared library's\n"
     "   exports where the compiler can, so that it neither offers its stamp nor takes another's. "
     "*/\n";
-constexpr std::string_view unit_start =
+constexpr std::string_view visibility_guard =
+    "#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))\n"
+    "#define VORN_STAMP_VISIBILITY\n";
+constexpr std::string_view visible_push = "#pragma GCC visibility push(default)\n";
+constexpr std::string_view hidden_push = "#pragma GCC visibility push(hidden)\n";
+constexpr std::string_view declarations =
+    "#endif\n"
     "#ifdef __cplusplus\n"
     "extern \"C\" {\n"
     "#endif\n"
@@ -28,22 +36,14 @@ constexpr std::string_view unit_start =
 constexpr std::string_view unit_end =
     "#ifdef __cplusplus\n"
     "}\n"
-    "#endif\n";
-
-// Where GCC and Clang give symbols a visibility (ELF, Mach-O).
-constexpr std::string_view hidden_start =
-    "#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))\n"
-    "#define VORN_STAMP_HIDDEN\n"
-    "#pragma GCC visibility push(hidden)\n"
-    "#endif\n";
-constexpr std::string_view hidden_end =
-    "#ifdef VORN_STAMP_HIDDEN\n"
+    "#endif\n"
+    "#ifdef VORN_STAMP_VISIBILITY\n"
     "#pragma GCC visibility pop\n"
     "#endif\n";
 
-constexpr std::size_t longest_unit = hidden_unit_comment.size() + hidden_start.size() +
-                                     unit_start.size() + longest_build_stamp + unit_end.size() +
-                                     hidden_end.size();
+constexpr std::size_t longest_unit = hidden_comment.size() + visibility_guard.size() +
+                                     visible_push.size() + declarations.size() +
+                                     longest_build_stamp + unit_end.size();
 
 struct stamp_unit {
   std::size_t length;
@@ -59,16 +59,12 @@ void append(stamp_unit& unit, std::string_view piece) {
 // into the platform's line end).
 stamp_unit make_unit(const build_stamp& stamp, bool hidden) {
   stamp_unit unit{};
-  append(unit, hidden ? hidden_unit_comment : unit_comment);
-  if (hidden) {
-    append(unit, hidden_start);
-  }
-  append(unit, unit_start);
+  append(unit, hidden ? hidden_comment : visible_comment);
+  append(unit, visibility_guard);
+  append(unit, hidden ? hidden_push : visible_push);
+  append(unit, declarations);
   append(unit, build_stamp_view(stamp));
   append(unit, unit_end);
-  if (hidden) {
-    append(unit, hidden_end);
-  }
   return unit;
 }
 

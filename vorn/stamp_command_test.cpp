@@ -48,37 +48,35 @@ run_result stamp_in(const scratch_dir& dir, const file_calls& calls, clock_readi
   return {status, read_and_close(messages)};
 }
 
-const std::string declarations =
-    "#ifdef __cplusplus\n"
-    "extern \"C\" {\n"
-    "#endif\n"
-    "extern char VORN_BUILD_DATE[];\n"
-    "extern char VORN_BUILD_TIME[];\n";
-const std::string end_of_declarations =
-    "#ifdef __cplusplus\n"
-    "}\n"
-    "#endif\n";
-
-std::string unit_of(const char* date, const char* time) {
-  return with_platform_line_ends("/* The build's date and time, written by vorn stamp. */\n" +
-                                 declarations + "char VORN_BUILD_DATE[] = \"" + date +
-                                 "\";\nchar VORN_BUILD_TIME[] = \"" + time + "\";\n" +
-                                 end_of_declarations);
-}
-
-std::string hidden_unit_of(const char* date, const char* time) {
+// The unit as hosts compile it: its visibility said where the compiler can, the names declared
+// before they are defined, for C and C++.
+std::string unit_of(const char* date, const char* time, bool hidden = false) {
+  const std::string comment =
+      hidden ? "/* The build's date and time, written by vorn stamp --hidden: kept out of a shared "
+               "library's\n"
+               "   exports where the compiler can, so that it neither offers its stamp nor takes "
+               "another's. */\n"
+             : "/* The build's date and time, written by vorn stamp. */\n";
   return with_platform_line_ends(
-      "/* The build's date and time, written by vorn stamp --hidden: kept out of a shared "
-      "library's\n"
-      "   exports where the compiler can, so that it neither offers its stamp nor takes another's. "
-      "*/\n"
+      comment +
       "#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))\n"
-      "#define VORN_STAMP_HIDDEN\n"
-      "#pragma GCC visibility push(hidden)\n"
-      "#endif\n" +
-      declarations + "char VORN_BUILD_DATE[] = \"" + date + "\";\nchar VORN_BUILD_TIME[] = \"" +
-      time + "\";\n" + end_of_declarations +
-      "#ifdef VORN_STAMP_HIDDEN\n"
+      "#define VORN_STAMP_VISIBILITY\n"
+      "#pragma GCC visibility push(" +
+      (hidden ? "hidden" : "default") +
+      ")\n"
+      "#endif\n"
+      "#ifdef __cplusplus\n"
+      "extern \"C\" {\n"
+      "#endif\n"
+      "extern char VORN_BUILD_DATE[];\n"
+      "extern char VORN_BUILD_TIME[];\n"
+      "char VORN_BUILD_DATE[] = \"" +
+      date + "\";\nchar VORN_BUILD_TIME[] = \"" + time +
+      "\";\n"
+      "#ifdef __cplusplus\n"
+      "}\n"
+      "#endif\n"
+      "#ifdef VORN_STAMP_VISIBILITY\n"
       "#pragma GCC visibility pop\n"
       "#endif\n");
 }
@@ -94,7 +92,7 @@ TEST(WriteStampFile, WritesOneReadingAsAUnitOfItsOwn) {
       {nullptr, false, 1, unit_of("29 February 2000", "23:59:59"), "the clock, read once"},
       {"", false, 1, unit_of("29 February 2000", "23:59:59"), "an empty override is none"},
       {"952610709", false, 0, unit_of("9 March 2000", "14:05:09"), "the override alone"},
-      {"0", true, 0, hidden_unit_of("1 January 1970", "00:00:00"), "hidden"},
+      {"0", true, 0, unit_of("1 January 1970", "00:00:00", true), "hidden"},
   };
   for (const auto& c : cases) {
     const scratch_dir dir;

@@ -416,8 +416,8 @@ for check in "${checks[@]}"; do
   grep '^-- ' "${check#*:}"
 done
 
-say "the package with VORN_PALCONV_EXECUTABLE and VORN_BUILDSTAMP_EXECUTABLE given"
-for tool in palconv buildstamp; do
+say "the package with VORN_PALCONV_EXECUTABLE, VORN_BUILDSTAMP_EXECUTABLE and VORN_EXECUTABLE given"
+for tool in palconv buildstamp vorn; do
   printf '#!/bin/sh\necho %s >>"%s"\nexec "%s" "$@"\n' "$tool" "$scratch/given-runs.txt" \
     "$prefix/bin/$tool" >"$scratch/given-$tool"
   chmod +x "$scratch/given-$tool"
@@ -431,6 +431,11 @@ expect_line "$scratch/given-runs.txt" palconv
 expect_line "$scratch/given-runs.txt" buildstamp
 "$scratch/given/app/app++" >"$scratch/given.out"
 expect_line "$scratch/given.out" "sky 10 20 30, sea 1 2 0"
+cp -R "$here/consumer" "$scratch/given-vorn-source"
+cmake -S "$scratch/given-vorn-source" -B "$scratch/given-vorn-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+  -DVORN_EXECUTABLE="$scratch/given-vorn" >/dev/null
+build "$scratch/given-vorn-build"
+expect_line "$scratch/given-runs.txt" vorn
 
 say "SOURCE_DATE_EPOCH is read at configure time and followed after a new configure"
 cp -R "$here/consumer" "$scratch/epoch-source"
