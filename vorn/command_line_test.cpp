@@ -22,6 +22,7 @@ TEST(ParseVornCall, Table) {
     const char* output;
     bool hidden;
     const char* why;
+    const char* default_epoch = nullptr;
   } cases[] = {
       {{"palette", "sky.pal", "sky.c"}, vorn_job::palette, "sky.pal", "sky.c", false, "a palette"},
       {{"palette", "--", "-sky.pal", "-sky.c"},
@@ -80,6 +81,7 @@ TEST(ParseVornCall, Table) {
     EXPECT_EQ(shown(call.input), shown(c.input)) << c.why;
     EXPECT_EQ(shown(call.output), shown(c.output)) << c.why;
     EXPECT_EQ(call.hidden, c.hidden) << c.why;
+    EXPECT_EQ(shown(call.default_epoch), shown(c.default_epoch)) << c.why;
   }
 }
 

@@ -17,7 +17,7 @@ constexpr int wrong_call_status = 2;
 
 constexpr const char* usage =
     "usage: vorn palette INPUT OUTPUT\n"
-    "       vorn stamp [--hidden] OUTPUT\n"
+    "       vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n"
     "       vorn --help | --version\n"
     "Writes C source for a host's build; each OUTPUT appears whole or not at all, and a failed\n"
     "run leaves none. Missing directories of OUTPUT are made.\n"
@@ -25,7 +25,8 @@ constexpr const char* usage =
     "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it\n"
     "  stamp    writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with\n"
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
-    "           --hidden keeps them out of a shared library's exports\n"
+    "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
+    "           is stamped when SOURCE_DATE_EPOCH is not set\n"
     "The full description is the manual page: man vorn\n";
 
 }  // namespace
@@ -40,8 +41,10 @@ int main(int argc, char** argv) {
     case vorn_job::palette:
       return convert_palette_file(system_file_calls, call.input, call.output, stderr);
     case vorn_job::stamp:
-      return write_stamp_file(system_file_calls, read_clock, std::getenv(clock_override_variable),
-                              call.hidden, call.output, stderr);
+      return write_stamp_file(
+          system_file_calls, read_clock,
+          epoch_to_stamp(std::getenv(clock_override_variable), call.default_epoch), call.hidden,
+          call.output, stderr);
     case vorn_job::wrong_call:
       break;
   }

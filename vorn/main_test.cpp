@@ -33,7 +33,7 @@ const std::string vorn = TOOL_PATH;
 const std::string palconv = PALCONV_PATH;
 
 const std::string usage_line =
-    "usage: vorn palette INPUT OUTPUT | vorn stamp [--hidden] OUTPUT (vorn --help tells more)\n";
+    "usage: vorn palette INPUT OUTPUT | vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 const std::string palette = "255 128 0\r\n$3F $3F $3F\r\n-1 40000 7\r\n";
 const std::string list = "{\r\n 255, 128, 0,\r\n 63, 63, 63,\r\n -1, -25536, 7,\r\n}\r\n";
 
@@ -73,7 +73,8 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   }
   const scratch_dir dir;
   const tool_result help = run_vorn(dir, {"--help"});
-  for (const char* told : {"vorn stamp [--hidden] OUTPUT", "SOURCE_DATE_EPOCH", "man vorn"}) {
+  for (const char* told :
+       {"vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT", "SOURCE_DATE_EPOCH", "man vorn"}) {
     EXPECT_NE(help.out.find(told), std::string::npos) << told;
   }
 }
@@ -148,6 +149,25 @@ TEST(Vorn, ReplacesTheOldOutputsWhole) {
     EXPECT_NE(read_file(dir.file("build.c")).find("char VORN_BUILD_DATE[] = \"9 March 2000\";"),
               std::string::npos);
     EXPECT_EQ(everything_in(dir), (names{"build.c", "sky.c", "sky.pal"}));
+  }
+}
+
+// What a build system configured is stamped unless the build's environment says otherwise.
+TEST(Vorn, StampsTheDefaultEpochUnlessTheEnvironmentHasOne) {
+  const struct {
+    const char* environment;
+    const char* date;
+  } cases[] = {
+      {nullptr, "\"1 January 1970\""},
+      {"", "\"1 January 1970\""},
+      {"952610709", "\"9 March 2000\""},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const tool_result result =
+        run_vorn(dir, {"stamp", "--default-epoch=0", "build.c"}, c.environment);
+    EXPECT_EQ(result.exit_status, 0) << c.date;
+    EXPECT_NE(read_file(dir.file("build.c")).find(c.date), std::string::npos) << c.date;
   }
 }
 

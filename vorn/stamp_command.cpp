@@ -99,3 +99,7 @@ int write_stamp_file(const file_calls& calls, clock_reading (*read)(), const cha
   error = finish_replacement(calls, &replacement);
   return error == 0 ? EXIT_SUCCESS : report_error(messages, output, error);
 }
+
+const char* epoch_to_stamp(const char* environment, const char* default_epoch) {
+  return environment != nullptr && *environment != '\0' ? environment : default_epoch;
+}

@@ -13,3 +13,7 @@
 // naming the file and the reason, leaves no `output`, and returns 1.
 int write_stamp_file(const file_calls& calls, clock_reading (*read)(), const char* override_text,
                      bool hidden, const char* output, std::FILE* messages);
+
+// The SOURCE_DATE_EPOCH value to stamp: `environment`'s (the variable's value, or null) when set
+// and not empty, else `default_epoch` (--default-epoch's count, or null for the clock).
+const char* epoch_to_stamp(const char* environment, const char* default_epoch);

@@ -158,4 +158,26 @@ TEST(WriteStampFile, EveryFailureLeavesNoStamp) {
   }
 }
 
+// The build's environment wins over what the build was configured with, and an empty value is
+// none.
+TEST(EpochToStamp, TheEnvironmentFirstThenTheDefault) {
+  const struct {
+    const char* environment;
+    const char* default_epoch;
+    const char* stamped;
+  } cases[] = {
+      {"951868799", "0", "951868799"},
+      {"951868799", nullptr, "951868799"},
+      {"", "0", "0"},
+      {nullptr, "0", "0"},
+      {nullptr, nullptr, nullptr},
+      {"", nullptr, nullptr},
+      {"bad", "0", "bad"},
+  };
+  for (const auto& c : cases) {
+    const char* const stamped = epoch_to_stamp(c.environment, c.default_epoch);
+    EXPECT_STREQ(stamped, c.stamped) << (c.environment != nullptr ? c.environment : "(unset)");
+  }
+}
+
 }  // namespace
