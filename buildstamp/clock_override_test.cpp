@@ -117,6 +117,7 @@ TEST(ShowValue, QuotesEscapesAndCuts) {
       {"a\"b\\c", "\"a\\\"b\\\\c\"", "quote and backslash escaped"},
       {"1\n2\t\x1b[31m", "\"1\\x0a2\\x09\\x1b[31m\"", "control bytes as \\xHH"},
       {"\xc3\xa9\x7f", "\"\\xc3\\xa9\\x7f\"", "non-ASCII bytes and DEL as \\xHH"},
+      {"\x1f \x7e", "\"\\x1f ~\"", "the printable range's edges: 0x1f out, space and ~ in"},
       {"1\0"s + "2", "\"1\\x002\"", "NUL byte"},
       {forty, "\"" + forty + "\"", "40 bytes: all shown"},
       {forty + "8", "\"" + forty + "\"...", "41 bytes: cut"},

@@ -66,6 +66,18 @@ TEST(TextToInt, Table) {
       {"1\0"s, 0, "NUL after digits"},
       {"\xb2", 0, "high byte"},
       {"1\r", 0, "CR after digits"},
+      // Each range of bytes at both its edges.
+      {"1/", 0, "'/', just below '0', is no digit"},
+      {"1:", 0, "':', just above '9', is no digit"},
+      {"09", 9, "'0' and '9', the decimal digits' ends"},
+      {"$/", 0, "'/' is no hex digit"},
+      {"$:", 0, "':' is no hex digit"},
+      {"$@", 0, "'@', just below 'A', is no hex digit"},
+      {"$g", 0, "'g', just above 'f', is no hex digit"},
+      {"$`", 0, "'`', just below 'a', is no hex digit"},
+      {"$09AFaf", 0x09AFAF, "each hex range's ends"},
+      {"\x1f" "5", 0, "0x1f, just below the space, is not skipped"},
+      {"!5", 0, "'!', just above the space, is not skipped"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(text_to_int(c.text), c.value) << '"' << c.text << "\": " << c.why;
