@@ -12,11 +12,6 @@
 #include "palette_samples.h"
 #include "tool_run.h"
 
-#ifndef _WIN32
-#include <sys/resource.h>
-#include <csignal>
-#endif
-
 namespace {
 
 using namespace test_support;
@@ -228,19 +223,6 @@ std::vector<std::size_t> write_ends(const std::string& palette) {
   return ends;
 }
 
-// Runs palconv in `dir` with o.c limited to `size_limit` bytes.
-tool_result run_with_file_size_limit(const scratch_dir& dir, rlim_t size_limit) {
-  rlimit saved{};
-  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = size_limit;
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  tool_result result = run_tool(dir, palconv);
-  setrlimit(RLIMIT_FSIZE, &saved);
-  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
-  return result;
-}
 #endif
 
 // A file-size limit stops the writes partway: inside a write, at the end of one (the next then
@@ -271,14 +253,14 @@ TEST(Palconv, WriteFailingPartwayKeepsAPrefix) {
   for (const auto& c : cases) {
     const scratch_dir dir;
     write_file(dir.file("o.pal"), warned_palette);
-    const tool_result result = run_with_file_size_limit(dir, c.limit);
+    const tool_result result = run_tool_with_file_size_limit(dir, palconv, {}, {}, c.limit);
     EXPECT_EQ(result.exit_status, 1) << c.why;
     EXPECT_EQ(result.err, "palconv: o.c: File too large\n") << c.why;
     EXPECT_EQ(read_file(dir.file("o.c")), full.substr(0, c.limit)) << c.why;
   }
   const scratch_dir dir;
   write_file(dir.file("o.pal"), warned_palette);
-  const tool_result result = run_with_file_size_limit(dir, full_size);
+  const tool_result result = run_tool_with_file_size_limit(dir, palconv, {}, {}, full_size);
   EXPECT_EQ(result.exit_status, 0) << "a limit at the list's end";
   EXPECT_EQ(read_file(dir.file("o.c")), full);
 #endif

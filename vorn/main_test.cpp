@@ -15,7 +15,6 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -217,23 +216,6 @@ TEST(Vorn, APaletteThatCannotBeReadLeavesNoList) {
   EXPECT_EQ(everything_in(dir), names{"sky.pal"});
 }
 
-#ifndef _WIN32
-// Runs vorn with its files limited to `size_limit` bytes.
-tool_result run_with_file_size_limit(const scratch_dir& dir, const std::vector<std::string>& call,
-                                     rlim_t size_limit) {
-  rlimit saved{};
-  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
-  rlimit limited = saved;
-  limited.rlim_cur = size_limit;
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
-  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
-  tool_result result = run_vorn(dir, call, "0");
-  setrlimit(RLIMIT_FSIZE, &saved);
-  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
-  return result;
-}
-#endif
-
 // A write cut short by a file-size limit, in the first block, a later one or the last, or at the
 // stamp's first byte, leaves no output at all, nor a part of one.
 TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
@@ -247,7 +229,7 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
   const std::size_t full_size = fs::file_size(unlimited.file("sky.c"));
   const struct {
     std::vector<std::string> call;
-    rlim_t limit;
+    unsigned long long limit;
   } cases[] = {
       {{"palette", "sky.pal", "sky.c"}, 1000},
       {{"palette", "sky.pal", "sky.c"}, 200000},
@@ -258,7 +240,8 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
     const scratch_dir dir;
     write_file(dir.file("sky.pal"), large);
     write_file(dir.file("sky.c"), "");
-    const tool_result result = run_with_file_size_limit(dir, c.call, c.limit);
+    const tool_result result =
+        run_tool_with_file_size_limit(dir, vorn, {{"SOURCE_DATE_EPOCH", "0"}}, c.call, c.limit);
     EXPECT_EQ(result.exit_status, 1) << c.limit;
     EXPECT_EQ(result.err, "vorn: sky.c: File too large\n") << c.limit;
     EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << c.limit;

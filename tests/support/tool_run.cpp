@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <csignal>
 #include <cstdlib>
 #include <fstream>
 #include <optional>
@@ -13,6 +14,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #endif
@@ -183,6 +185,24 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
   const int status = spawn_and_wait(argv, dir.work(), capture);
   return {status, "", read_file(capture.err)};
 }
+
+#ifndef _WIN32
+tool_result run_tool_with_file_size_limit(const scratch_dir& dir, const std::string& program,
+                                          std::initializer_list<env_setting> env,
+                                          const std::vector<std::string>& arguments,
+                                          unsigned long long size_limit) {
+  rlimit saved{};
+  EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit limited = saved;
+  limited.rlim_cur = static_cast<rlim_t>(size_limit);
+  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+  tool_result result = run_tool(dir, program, env, arguments);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  static_cast<void>(std::signal(SIGXFSZ, previous_handler));
+  return result;
+}
+#endif
 
 tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv) {
   return run_in(dir, argv);
