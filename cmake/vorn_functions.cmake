@@ -1,8 +1,7 @@
-# vorn_add_build_stamp() and vorn_add_palette(): the vorn tools wired into a host target. The same
-# file serves the installed package and a host that adds this project with add_subdirectory; both
-# give the tools as vorn::buildstamp and vorn::palconv before including this one. What the
-# functions use is found from where this file is: vorn_palette.cmake beside it, and the header
-# beside it (installed) or in ../include/vorn/ (the source tree).
+# vorn_add_build_stamp() and vorn_add_palette(): the vorn command wired into a host target. The
+# same file serves the installed package and a host that adds this project with add_subdirectory;
+# both give the command as vorn::vorn before including this one. The header is found from where
+# this file is: beside it (installed) or in ../include/vorn/ (the source tree).
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output.
@@ -96,23 +95,25 @@ Compiles the date and time of the build into ``<target>``, as ``char VORN_BUILD_
   An executable or a static, shared, module or object library, created in the directory of the
   call.
 
-The target gets ``build.c`` from buildstamp, compiled through a unit that includes the header
-first, so a host's ``-Wmissing-variable-declarations`` or ``-Wmissing-declarations`` holds; and
-a copy of the header in its generated directory on its include path, not the install prefix's
+The target gets ``build.c`` from ``vorn stamp``, a unit that declares the names before it defines
+them, so a host's ``-Wmissing-variable-declarations`` or ``-Wmissing-declarations`` holds; and a
+copy of the header in its generated directory on its include path, not the install prefix's
 include directory, so a cross build never reads the build machine's headers.
 
 Every stamped target reads its own stamp, in any mix of stamped targets linked into one program.
-An executable's stamp keeps the names ``VORN_BUILD_DATE`` and ``VORN_BUILD_TIME``, so code of
-the program's unstamped libraries still reads the program's stamp. A library's sources see the
+An executable's stamp keeps the names ``VORN_BUILD_DATE`` and ``VORN_BUILD_TIME``, visible
+whatever the host's visibility preset, so code of the program's unstamped shared and static
+libraries still reads the program's stamp. A library's sources see the
 two names through private compile definitions, as names of that library's own, and where the
 compiler can (ELF and Mach-O, with GCC or Clang) those are hidden: a shared or module library
-neither exports its stamp nor takes another's. A library offers its stamp to the programs that
+neither exports its stamp nor takes another's. A DLL that MinGW's GNU ld links, which exports
+every symbol when the sources mark none, leaves them out of its export table. A library offers its stamp to the programs that
 link it through a function of its own, for example
 ``const char *mylib_build_date(void) { return VORN_BUILD_DATE; }``.
 
 What renews ``build.c``: a change to any source of the target (its palettes included), to a
 library built in this project that it links, directly or through other libraries, wherever in
-the project that library is defined, or to buildstamp; and a configure with another
+the project that library is defined, or to vorn; and a configure with another
 ``SOURCE_DATE_EPOCH``. Static libraries that link each other are followed too, and the stamp
 never waits for its own target.
 
@@ -120,8 +121,10 @@ never waits for its own target.
 during a build included, and checked then by buildstamp's rule: decimal digits from 0 to
 4294967295. A configure that sees it set keeps that value, in the cache variable
 ``VORN_SOURCE_DATE_EPOCH``, for that build tree; one that does not see it keeps the value kept
-before. The build stamps exactly the value kept. Set and empty, as in
-``SOURCE_DATE_EPOCH= cmake <build dir>``, it clears the value, and the build stamps the clock.
+before. The build stamps the value kept, unless ``SOURCE_DATE_EPOCH`` is set in the build's own
+environment, which wins. Set and empty, as in ``SOURCE_DATE_EPOCH= cmake <build dir>``, it
+clears the value, and the build stamps the clock. ``cmake --fresh`` forgets the value kept with
+the rest of the cache: that configure keeps what its own environment says.
 
 Limits: one stamp a target; the target must exist before the call.
 
@@ -149,64 +152,48 @@ function(vorn_add_build_stamp)
 
   _vorn_generated_dir("${target}" dir)
   set(stamp "${dir}/build.c")
-  set(unit "${dir}/vorn_build_stamp.c")
   _vorn_header(header)
   file(MAKE_DIRECTORY "${dir}/include/vorn")
   file(COPY_FILE "${header}" "${dir}/include/vorn/build_stamp.h" ONLY_IF_DIFFERENT)
+  # A library's stamp goes under names of its own, hidden where the compiler can; an executable's
+  # keeps the names and stays visible to the libraries that read it.
+  set(hidden "")
   get_target_property(type "${target}" TYPE)
-  if(type STREQUAL "EXECUTABLE")
-    file(CONFIGURE OUTPUT "${unit}" CONTENT "\
-/* Generated for vorn_add_build_stamp: the declarations, then the stamp. */
-#include <vorn/build_stamp.h>
-#include \"build.c\"
-")
-  else()
+  if(NOT type STREQUAL "EXECUTABLE")
     _vorn_library_stamp_names("${target}" date_name time_name)
     target_compile_definitions("${target}" PRIVATE "VORN_BUILD_DATE=${date_name}"
                                                    "VORN_BUILD_TIME=${time_name}")
-    file(CONFIGURE OUTPUT "${unit}" CONTENT "\
-/* Generated for vorn_add_build_stamp: the declarations, then the stamp, under the library's own
-   names (compile definitions of the target) and, where the compiler can, hidden, so that the
-   library neither exports its stamp nor takes another's. */
-#if defined(__GNUC__) && __GNUC__ >= 4 && (defined(__ELF__) || defined(__APPLE__))
-#define VORN_STAMP_HIDDEN
-#pragma GCC visibility push(hidden)
-#endif
-#include <vorn/build_stamp.h>
-#include \"build.c\"
-#ifdef VORN_STAMP_HIDDEN
-#pragma GCC visibility pop
-#endif
-")
+    set(hidden --hidden)
+    # MinGW's GNU ld exports every symbol of a DLL that marks none for export, the stamp too.
+    if(MINGW AND CMAKE_C_COMPILER_ID STREQUAL "GNU" AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      target_link_options("${target}" PRIVATE "LINKER:--exclude-symbols=${date_name}"
+                                               "LINKER:--exclude-symbols=${time_name}")
+    endif()
   endif()
 
-  # The epoch kept for this tree, baked into the command so that the build stamps exactly that;
-  # the record file, rewritten only when it changes, renews the stamp when a configure changes it.
-  if(epoch STREQUAL "")
-    set(environment --unset=SOURCE_DATE_EPOCH)
-  else()
-    set(environment "SOURCE_DATE_EPOCH=${epoch}")
+  # The epoch kept for this tree is stamped unless the build's own environment has one; the record
+  # file, rewritten only when it changes, renews the stamp when a configure changes it.
+  set(default_epoch "")
+  if(NOT epoch STREQUAL "")
+    set(default_epoch "--default-epoch=${epoch}")
   endif()
   set(record "${dir}/source_date_epoch.txt")
   file(CONFIGURE OUTPUT "${record}" CONTENT "${epoch}")
 
-  # Every source of the target but the stamp and its unit (and the .rule files CMake lists for the
+  # Every source of the target but the stamp (and the .rule files CMake lists for the
   # outputs of custom commands); then the libraries, which are known only at the end (see below).
-  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/(build|vorn_build_stamp)\\.c$|\\.rule$>")
-  set(libraries "$<TARGET_PROPERTY:${target},VORN_STAMP_LIBRARIES>")
+  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/build\\.c$|\\.rule$>")
+  set(libraries "$<GENEX_EVAL:$<TARGET_PROPERTY:${target},VORN_STAMP_LIBRARIES>>")
   add_custom_command(
     OUTPUT "${stamp}"
-    COMMAND ${CMAKE_COMMAND} -E env ${environment} $<TARGET_FILE:vorn::buildstamp>
-    WORKING_DIRECTORY "${dir}"
-    DEPENDS "${sources}" "${libraries}" vorn::buildstamp "${record}"
+    COMMAND $<TARGET_FILE:vorn::vorn> stamp ${hidden} ${default_epoch} "${stamp}"
+    DEPENDS "${sources}" "${libraries}" vorn::vorn "${record}"
     COMMENT "Stamping build.c for ${target}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
 
-  target_sources("${target}" PRIVATE "${unit}" "${stamp}")
-  set_source_files_properties("${unit}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
-  set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}"
-                              PROPERTIES HEADER_FILE_ONLY ON)
+  target_sources("${target}" PRIVATE "${stamp}")
+  set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
   target_include_directories("${target}" PRIVATE "${dir}/include")
   set_target_properties("${target}" PROPERTIES VORN_BUILD_STAMP ON)
   # The libraries are all defined only once the top directory is done, wherever the host adds
@@ -243,10 +230,17 @@ function(_vorn_linked_libraries target out_var)
       if(NOT items)
         continue()
       endif()
-      foreach(item IN LISTS items)
-        # A static library's private links reach its interface as $<LINK_ONLY:name>.
-        string(REGEX REPLACE "^\\$<LINK_ONLY:([^$<>]+)>$" "\\1" item "${item}")
-        if(NOT TARGET "${item}")
+      # A library may stand inside generator expressions: $<LINK_ONLY:a> (a static library's
+      # private links, as its interface has them), $<BUILD_INTERFACE:a>,
+      # $<LINK_LIBRARY:WHOLE_ARCHIVE,a,b> and the like. Every name in them that is a target is
+      # followed, whatever the expression's condition: the stamp may be renewed once too often,
+      # never once too few.
+      # A namespace's :: (mylib::core) is kept while the expressions are taken apart.
+      string(REPLACE "::" "@vorn-namespace@" names "${items}")
+      string(REGEX REPLACE "[$<>:,]" ";" names "${names}")
+      string(REPLACE "@vorn-namespace@" "::" names "${names}")
+      foreach(item IN LISTS names)
+        if(item STREQUAL "" OR NOT TARGET "${item}")
           continue()
         endif()
         get_target_property(aliased "${item}" ALIASED_TARGET)
@@ -271,24 +265,18 @@ endfunction()
 
 # What of this project's libraries `target` links, a change to which must renew its stamp: a
 # built library by its name, which a custom command's DEPENDS takes as its file; an object
-# library by its sources. The target itself is never among them, even when libraries link it back.
+# library by its object files, which the build knows however its sources are named or made. The
+# target itself is never among them, even when libraries link it back.
 function(_vorn_stamp_follows_libraries target)
   set(depends "")
   _vorn_linked_libraries("${target}" libraries)
   foreach(library IN LISTS libraries)
     get_target_property(type "${library}" TYPE)
-    if(NOT type STREQUAL "OBJECT_LIBRARY")
+    if(type STREQUAL "OBJECT_LIBRARY")
+      list(APPEND depends "$<TARGET_OBJECTS:${library}>")
+    else()
       list(APPEND depends "${library}")
-      continue()
     endif()
-    get_target_property(sources "${library}" SOURCES)
-    get_target_property(source_dir "${library}" SOURCE_DIR)
-    foreach(source IN LISTS sources)
-      if(NOT source MATCHES "\\$<")
-        get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
-        list(APPEND depends "${source}")
-      endif()
-    endforeach()
   endforeach()
   set_target_properties("${target}" PROPERTIES VORN_STAMP_LIBRARIES "${depends}")
 endfunction()
@@ -301,8 +289,8 @@ vorn_add_palette
 
   vorn_add_palette(<target> <name> <palette file>)
 
-Converts a palette with palconv into a C initializer list that the target's sources include as
-``#include "<name>/o.c"``.
+Converts a palette with ``vorn palette``, as palconv converts ``o.pal``, into a C initializer list
+that the target's sources include as ``#include "<name>/o.c"``.
 
 ``<target>``
   An executable or a static, shared, module or object library, created in the directory of the
@@ -313,17 +301,18 @@ Converts a palette with palconv into a C initializer list that the target's sour
   with ``.`` or ``-``. Each target has its own names; two targets may use the same one.
 
 ``<palette file>``
-  The palette text, relative to the current source directory or absolute. It must exist at
-  configure time, unless the build makes it: a file marked ``GENERATED``, such as the output of
-  an ``add_custom_command()`` in the same directory, or one in the build tree. Its path may hold
-  neither ``;`` nor ``\``.
+  The palette text, absolute or relative: a relative one is the file in the current source
+  directory, or else a file of that name that the build makes in the current binary directory, as
+  CMake resolves a source. It must exist at configure time, unless the build makes it: a file
+  marked ``GENERATED``, such as the output of an ``add_custom_command()`` in the same directory,
+  or one in the build tree. Its path may hold neither ``;`` nor ``\``.
 
 What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
-the command that makes it, and again each time that command runs) or to palconv. palconv's
-warnings about the palette (LF-only lines, a byte order mark) show in the build output under the
-palette file's name as the call gave it, such as ``palettes/sea.pal: warning: ...``. A palette
-that changes while it is converted fails that build, with no ``o.c`` left, so the next build
-converts it again.
+the command that makes it, and again each time that command runs) or to vorn. The warnings
+about the palette (LF-only lines, a byte order mark) show in the build output under the palette
+file's name as the call gave it, such as ``palettes/sea.pal: warning: ...``. A conversion that
+fails, or a palette that changes while it is converted, fails that build with no ``o.c`` left,
+so the next build converts it again; a stopped build leaves the old ``o.c`` or none.
 
 Limits: the target must exist before the call; a name once a target.
 
@@ -345,8 +334,9 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: \"${name}\" is not a palette name: use letters, "
                         "digits, _ . and -, not starting with . or -")
   endif()
-  get_target_property(names "${target}" VORN_PALETTES)
-  if(names AND name IN_LIST names)
+  # One property a name, so that a call costs the same however many palettes the target has.
+  get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" SET)
+  if(taken)
     message(FATAL_ERROR "vorn_add_palette: target \"${target}\" already has a palette named "
                         "\"${name}\"")
   endif()
@@ -357,7 +347,18 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: palette file \"${palette}\" has a ; or a \\ in its "
                         "path; rename it, and write / between directories")
   endif()
-  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_SOURCE_DIR}")
+  # vorn names the palette in its warnings as given, so it runs where the given name leads: the
+  # source directory, or the binary directory for a relative palette the build makes there.
+  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  if(NOT IS_ABSOLUTE "${palette}" AND NOT EXISTS "${source}")
+    get_filename_component(made "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_source_file_property(made_here "${made}" GENERATED)
+    if(made_here)
+      set(base "${CMAKE_CURRENT_BINARY_DIR}")
+      set(source "${made}")
+    endif()
+  endif()
   if(IS_DIRECTORY "${source}" OR NOT EXISTS "${source}")
     get_source_file_property(generated "${source}" GENERATED)
     cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build_tree)
@@ -368,23 +369,24 @@ function(vorn_add_palette)
   endif()
 
   _vorn_generated_dir("${target}" dir)
-  set(work "${dir}/palettes/${name}")
-  # Made now: not every generator makes a command's working directory.
-  file(MAKE_DIRECTORY "${work}")
-  set(script "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/vorn_palette.cmake")
+  set(list "${dir}/palettes/${name}/o.c")
   add_custom_command(
-    OUTPUT "${work}/o.c"
-    COMMAND ${CMAKE_COMMAND} -D "PALCONV=$<TARGET_FILE:vorn::palconv>" -D "PALETTE=${palette}"
-            -D "SOURCE=${source}" -D "WORK=${work}" -P "${script}"
-    DEPENDS "${source}" vorn::palconv "${script}"
+    OUTPUT "${list}"
+    COMMAND $<TARGET_FILE:vorn::vorn> palette "${palette}" "${list}"
+    WORKING_DIRECTORY "${base}"
+    DEPENDS "${source}" vorn::vorn
     COMMENT "Converting palette ${name} for ${target}"
     VERBATIM)
 
-  target_sources("${target}" PRIVATE "${work}/o.c")
-  set_source_files_properties("${work}/o.c" TARGET_DIRECTORY "${target}"
+  target_sources("${target}" PRIVATE "${list}")
+  set_source_files_properties("${list}" TARGET_DIRECTORY "${target}"
                               PROPERTIES HEADER_FILE_ONLY ON)
-  target_include_directories("${target}" PRIVATE "${dir}/palettes")
-  set_property(TARGET "${target}" APPEND PROPERTY VORN_PALETTES "${name}")
+  get_property(palettes_included TARGET "${target}" PROPERTY VORN_PALETTES_INCLUDED SET)
+  if(NOT palettes_included)
+    target_include_directories("${target}" PRIVATE "${dir}/palettes")
+    set_property(TARGET "${target}" PROPERTY VORN_PALETTES_INCLUDED ON)
+  endif()
+  set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" ON)
 endfunction()
 
 cmake_policy(POP)

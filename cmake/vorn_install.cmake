@@ -72,27 +72,30 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
 # the include directory is.
 install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
               ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/vorn_palette.cmake
               ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${VORN_PACKAGE_DIR})
-
-# The helper that runs a tool for a build system that cannot give a command its own working
-# directory (Meson), found through vorn.pc. Python, which such a build system runs on; not
-# executable, so it is run by the Python the host names. It finds the tools from where it is.
-set(VORN_RUN_DIR ${CMAKE_INSTALL_DATADIR}/vorn)
-file(RELATIVE_PATH run_to_bindir /prefix/${VORN_RUN_DIR} /prefix/${CMAKE_INSTALL_BINDIR})
-configure_file(${PROJECT_SOURCE_DIR}/cmake/vorn_run.py.in ${PROJECT_BINARY_DIR}/vorn_run.py @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/vorn_run.py DESTINATION ${VORN_RUN_DIR})
 
 # pkg-config's file, where pkg-config looks under the prefix; architecture-independent, so in
 # share. It is written when installing, with the prefix installed to; the packages then make its
 # prefix relative to where the file is (vorn_package.cmake), so they work wherever unpacked.
 set(VORN_PKGCONFIG_DIR ${CMAKE_INSTALL_DATADIR}/pkgconfig)
+# The directories as pkg-config variables: under the prefix, or as given when GNUInstallDirs was
+# given absolute ones.
+foreach(kind bindir includedir)
+  string(TOUPPER "${kind}" kind_upper)
+  set(dir "${CMAKE_INSTALL_${kind_upper}}")
+  if(IS_ABSOLUTE "${dir}")
+    set(pc_${kind} "${dir}")
+  elseif(kind STREQUAL "bindir")
+    set(pc_${kind} "\${exec_prefix}/${dir}")
+  else()
+    set(pc_${kind} "\${prefix}/${dir}")
+  endif()
+endforeach()
 install(CODE "
   set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
-  set(pc_bindir [[${CMAKE_INSTALL_BINDIR}]])
-  set(pc_includedir [[${CMAKE_INSTALL_INCLUDEDIR}]])
-  set(pc_run_dir [[${VORN_RUN_DIR}]])
+  set(pc_bindir [[${pc_bindir}]])
+  set(pc_includedir [[${pc_includedir}]])
   set(pc_version [[${PROJECT_VERSION}]])
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
 ")

@@ -7,7 +7,7 @@
 set(doc_dir ${CMAKE_INSTALL_DATADIR}/doc/vorn)
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright DESTINATION ${doc_dir})
 
-if(VORN_COMPRESS_MAN_PAGES)
+if(VORN_INSTALL AND VORN_COMPRESS_MAN_PAGES)
   _vorn_gzip_file(${PROJECT_SOURCE_DIR}/packaging/changelog ${PROJECT_BINARY_DIR}/packaging)
   add_custom_target(vorn_changelog ALL DEPENDS ${PROJECT_BINARY_DIR}/packaging/changelog.gz)
   install(FILES ${PROJECT_BINARY_DIR}/packaging/changelog.gz DESTINATION ${doc_dir})

@@ -53,6 +53,17 @@ system_pc=(env PKG_CONFIG_PATH="$scratch/stage/usr/share/pkgconfig" pkg-config)
 [ "$("${system_pc[@]}" --variable=palconv vorn)" = /usr/bin/palconv ] || fail "system vorn.pc: palconv"
 [ -z "$("${system_pc[@]}" --cflags vorn | tr -d ' ')" ] || fail "system vorn.pc: Cflags"
 
+say "absolute install directories give vorn.pc full paths; the package rules without an install"
+cmake "$scratch/tools" -DCMAKE_INSTALL_BINDIR=/opt/vorn/bin -DCMAKE_INSTALL_INCLUDEDIR=/opt/vorn/include \
+  >/dev/null
+DESTDIR=$scratch/absolute cmake --install "$scratch/tools" --prefix /usr >/dev/null
+expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "bindir=/opt/vorn/bin"
+expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "includedir=/opt/vorn/include"
+[ -x "$scratch/absolute/opt/vorn/bin/vorn" ] || fail "not installed: /opt/vorn/bin/vorn"
+CC=/bin/false cmake -S "$root" -B "$scratch/no-install" -G Ninja -DVORN_BUILD_TESTS=OFF \
+  -DVORN_INSTALL=OFF -DVORN_COMPRESS_MAN_PAGES=ON --no-warn-unused-cli >"$scratch/no-install.log" 2>&1 ||
+  { cat "$scratch/no-install.log"; fail "VORN_INSTALL=OFF with VORN_COMPRESS_MAN_PAGES=ON"; }
+
 say "pkg-config finds the header and the programs; examples/make-host builds with make alone"
 export PKG_CONFIG_PATH=$prefix/share/pkgconfig
 [ "$(pkg-config --variable=palconv vorn)" = "$prefix/bin/palconv" ] || fail "vorn.pc: palconv"
@@ -85,6 +96,17 @@ make_host() {
   expect_no_match "$make_host.log" 'gen/fire'
   "$make_host/palette_demo" >"$make_host.out"
   expect_line "$make_host.out" "sky 1: 1 2 3"
+  # A warning names its palette, and a palette that cannot be read leaves no list to compile.
+  printf '1 2 3\n' >"$make_host/palettes/fire.pal"
+  make_strictly
+  expect_match "$make_host.log" '^palettes/fire\.pal: warning: line 1 has an LF that follows no CR'
+  rm "$make_host/palettes/fire.pal"
+  mkdir "$make_host/palettes/fire.pal"
+  if make -C "$make_host" >"$make_host.log" 2>&1; then
+    fail "make with a palette that cannot be read succeeded"
+  fi
+  expect_match "$make_host.log" '^vorn: palettes/fire\.pal: '
+  [ ! -e "$make_host/gen/fire/o.c" ] || fail "a failed conversion left gen/fire/o.c"
 }
 
 # meson_host NAME [VARIABLE=VALUE...]: examples/meson-host, copied to $scratch/NAME-source and
@@ -94,7 +116,8 @@ meson_host() {
   local source=$scratch/$1-source build=$scratch/$1
   shift
   cp -R "$root/examples/meson-host" "$source"
-  env "$@" meson setup "$build" "$source" >"$build.log" 2>&1 || { cat "$build.log"; fail "meson setup"; }
+  env "$@" meson setup --fatal-meson-warnings "$build" "$source" >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "meson setup"; }
   build_meson() {
     ninja -C "$build" >"$build.log" 2>&1 || { cat "$build.log"; fail "ninja in the Meson host"; }
   }
@@ -109,10 +132,17 @@ meson_host() {
   build_meson
   expect_match "$build.log" 'sky\.inc'
   expect_no_match "$build.log" 'fire\.inc'
-  expect_match "$build.log" 'Generating build\.c'
+  expect_match "$build.log" 'Generating palette_demo-stamp\.c'
   "$build/palette_demo" >"$build.out"
   expect_line "$build.out" "sky 1: 1 2 3"
-  # A palconv warning names the palette; buildstamp reads SOURCE_DATE_EPOCH when the stamp is made.
+  # A new vorn converts and stamps again.
+  touch "$(pkg-config --variable=vorn vorn | sed 's/\\ / /g')"
+  build_meson
+  expect_match "$build.log" 'sky\.inc'
+  expect_match "$build.log" 'palette_demo-stamp\.c'
+  build_meson
+  expect_match "$build.log" 'no work to do'
+  # A warning names the palette; vorn reads SOURCE_DATE_EPOCH when the stamp is made.
   printf '1 2 3\n' >"$source/palettes/fire.pal"
   SOURCE_DATE_EPOCH=951868799 build_meson
   expect_match "$build.log" 'palettes/fire\.pal: warning: line 1 has an LF that follows no CR'
@@ -120,56 +150,39 @@ meson_host() {
   expect_line "$build.out" "build date: 29 February 2000"
 }
 
-# faulty_palconv PROGRAM CONTROL PALETTE: writes PROGRAM, a palconv that does as the file CONTROL
-# says: "fail" fails as on a full disk; "edit" appends a line to PALETTE first, once, and then
-# converts; anything else converts.
-faulty_palconv() {
-  cat >"$1" <<EOF
-#!/bin/sh
-case \$(cat "$2") in
-  fail) echo 'palconv: o.c: No space left on device' >&2; exit 1 ;;
-  edit) printf '7 8 9\\r\\n' >>"$3"; echo convert >"$2" ;;
-esac
-exec "$prefix/bin/palconv" "\$@"
-EOF
-  chmod +x "$1"
+# autotools_host NAME: examples/autotools-host, copied to $scratch/NAME-source, configured through
+# the vorn.pc on PKG_CONFIG_PATH and built out of its tree with strict flags and make -j; built
+# again, after an edit to one palette, and checked by make distcheck.
+autotools_host() {
+  local source=$scratch/$1-source build=$scratch/$1
+  say "examples/autotools-host, $1: a VPATH build, make -j, an edited palette, make distcheck"
+  cp -R "$root/examples/autotools-host" "$source"
+  (cd "$source" && autoreconf -i) >"$build.log" 2>&1 || { cat "$build.log"; fail "autoreconf"; }
+  mkdir -p "$build"
+  (cd "$build" && "$source/configure" CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror') \
+    >"$build.log" 2>&1 || { cat "$build.log"; fail "configure of the Autotools host"; }
+  make_autotools() {
+    make -C "$build" "$@" >"$build.log" 2>&1 || { cat "$build.log"; fail "make $* in the Autotools host"; }
+  }
+  make_autotools -j4
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 2: 64 128 255"
+  expect_line "$build.out" "fire 2: 255 128 0"
+  make_autotools
+  expect_match "$build.log" 'Nothing to be done'
+  printf '0 0 0\r\n1 2 3\r\n' >"$source/palettes/sky.pal"
+  make_autotools
+  expect_match "$build.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_no_match "$build.log" 'fire'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 1 2 3"
+  make_autotools distcheck
+  [ -z "$(git -C "$root" status --porcelain -- examples/autotools-host 2>/dev/null)" ] ||
+    fail "the Autotools host changed its sources in the checkout"
 }
 
-say "vorn_run.py: failing tools, a palette edited while it is converted, a bad call"
-helper=$scratch/helper
-mkdir -p "$helper"
-faulty_palconv "$helper/palconv" "$helper/control" "$helper/p.pal"
-while IFS='|' read -r control status message; do
-  printf '1 2 3\r\n' >"$helper/p.pal"
-  echo "$control" >"$helper/control"
-  rm -f "$helper/o.c"
-  set +e
-  python3 "$prefix/share/vorn/vorn_run.py" palette --tool "$helper/palconv" "$helper/p.pal" \
-    "$helper/o.c" 2>"$helper/stderr"
-  got=$?
-  set -e
-  [ "$got" = "$status" ] || { cat "$helper/stderr"; fail "vorn_run.py, $control: exit $got"; }
-  [ "$(grep -c . "$helper/stderr")" = "$([ -n "$message" ] && echo 1 || echo 0)" ] ||
-    { cat "$helper/stderr"; fail "vorn_run.py, $control: not one line"; }
-  [ -z "$message" ] || expect_line "$helper/stderr" "vorn_run.py: $helper/p.pal$message"
-  if [ "$status" = 0 ]; then expect_line "$helper/o.c" $' 1, 2, 3,\r'; else [ ! -e "$helper/o.c" ]; fi
-  echo "vorn_run.py palette, $control: exit $status"
-done <<'CASES'
-convert|0|
-fail|1|: converting it failed: palconv: o.c: No space left on device
-edit|1| changed while it was converted; build again
-CASES
-if python3 "$prefix/share/vorn/vorn_run.py" stamp --tool /bin/false "$helper/build.c" \
-     "$helper/stamp.c" 2>"$helper/stderr"; then
-  fail "vorn_run.py stamp with a failing buildstamp succeeded"
-fi
-expect_match "$helper/stderr" "^vorn_run.py: .*build.c: stamping it failed"
-if python3 "$prefix/share/vorn/vorn_run.py" palette "$helper/p.pal" 2>"$helper/stderr"; then
-  fail "vorn_run.py with a file missing succeeded"
-fi
-expect_match "$helper/stderr" '^vorn_run.py: usage: '
-
 make_host make-host
+autotools_host autotools-host
 make_host make-host-clang clang
 say "examples/meson-host builds with Meson through vorn.pc"
 meson_host meson-host
@@ -225,7 +238,8 @@ expect_nothing_done() {
 # host PROJECT NAME GENERATOR MODE [VARIABLE=VALUE...]: copies tests/package/PROJECT to
 # $scratch/NAME-source, configures it into $scratch/NAME with the variables in the environment
 # (SOURCE_DATE_EPOCH unset) and builds it. MODE is "install" (find_package) or "in-tree"
-# (add_subdirectory of $vorn_tree, this checkout unless set). Sets `source` and `build`.
+# (add_subdirectory of $vorn_tree, this checkout unless set) or "fetched" (FetchContent from a
+# file:// URL of this checkout's commit). Sets `source` and `build`.
 host() {
   local project=$1 name=$2 generator=$3 mode=$4
   shift 4
@@ -233,7 +247,10 @@ host() {
   build=$scratch/$name
   cp -R "$here/$project" "$source"
   local where=(-DCMAKE_PREFIX_PATH="$prefix")
-  [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="${vorn_tree:-$root}")
+  case $mode in
+    in-tree) where=(-DVORN_SOURCE_DIR="${vorn_tree:-$root}") ;;
+    fetched) where=(-DVORN_GIT_REPOSITORY="file://$root" -DVORN_GIT_TAG="$(git -C "$root" rev-parse HEAD)") ;;
+  esac
   env -u SOURCE_DATE_EPOCH "$@" cmake -S "$source" -B "$build" -G "$generator" \
     -DCMAKE_BUILD_TYPE=Release "${where[@]}" >/dev/null
   build "$build"
@@ -281,6 +298,9 @@ for generator in Ninja "Unix Makefiles"; do
   consume "$generator" install
   consume "$generator" in-tree
 done
+if git -C "$root" rev-parse --verify -q HEAD >/dev/null; then
+  consume Ninja fetched
+fi
 
 # layout GENERATOR MODE COMPILER: the host layouts of tests/package/layouts, built with the C
 # compiler COMPILER and strict warning flags on every C file.
@@ -376,20 +396,14 @@ one_program() {
          stamp_of "$build" "$target"
        done | sort -u | wc -l)" = 4 ] || fail "four stamps a second apart are not four times"
 
-  # A rebuilt palconv renews every o.c, and a rebuilt buildstamp every stamp.
+  # A rebuilt vorn renews every o.c and every stamp.
   if [ "$mode" = install ]; then
-    touch "$prefix/bin/palconv"
+    touch "$prefix/bin/vorn"
   else
-    printf '// changed\n' >>"$vorn_tree/palconv/main.cpp"
+    printf '// changed\n' >>"$vorn_tree/vorn/main.cpp"
   fi
   build "$build"
   expect_match "$build.log" 'Converting palette made for app'
-  if [ "$mode" = install ]; then
-    touch "$prefix/bin/buildstamp"
-  else
-    printf '// changed\n' >>"$vorn_tree/buildstamp/main.cpp"
-  fi
-  build "$build"
   for target in app shared_stamp static_stamp object_stamp module_stamp even; do
     expect_match "$build.log" "Stamping build.c for $target\$"
   done
@@ -416,26 +430,55 @@ for check in "${checks[@]}"; do
   grep '^-- ' "${check#*:}"
 done
 
-say "the package with VORN_PALCONV_EXECUTABLE, VORN_BUILDSTAMP_EXECUTABLE and VORN_EXECUTABLE given"
-for tool in palconv buildstamp vorn; do
+# linked GENERATOR MODE: tests/package/linked, as a review found hosts to write one: an object
+# library of a generated source, libraries linked through generator expressions, the program's
+# stamp read by a shared library under a hidden preset, a palette made relative to the current
+# directory, and SOURCE_DATE_EPOCH given to the build alone.
+linked() {
+  local generator=$1 mode=$2 source build stamped file
+  say "linked libraries, $mode, $generator"
+  host linked "$(printf 'linked-%s-%s' "$mode" "$generator" | tr ' ' '_')" "$generator" "$mode"
+  "$build/app" >"$build.out"
+  stamped=$(sed -n 's/^app: //p' "$build.out")
+  expect_line "$build.out" "reader: $stamped"
+  expect_line "$build.out" "values 1 2 3"
+  expect_line "$build.out" "made 10 20 30"
+  build "$build"
+  expect_nothing_done "$build"
+  for file in generated.txt core2.c core3.c; do
+    printf '/* changed */\n' >>"$source/$file"
+    build "$build"
+    expect_match "$build.log" 'Stamping build.c for app'
+  done
+  printf '40 50 60\r\n' >"$source/palettes/made.txt"
+  printf '/* changed */\n' >>"$source/main.c"
+  SOURCE_DATE_EPOCH=951782400 cmake --build "$build" >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "the build with SOURCE_DATE_EPOCH in its environment"; }
+  expect_match "$build.log" 'Converting palette made for app'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "app: 29 February 2000 00:00:00"
+  expect_line "$build.out" "made 40 50 60"
+  build "$build"
+  expect_nothing_done "$build"
+}
+
+linked Ninja install
+linked "Unix Makefiles" install
+linked Ninja in-tree
+
+say "the package with VORN_EXECUTABLE given"
+for tool in vorn; do
   printf '#!/bin/sh\necho %s >>"%s"\nexec "%s" "$@"\n' "$tool" "$scratch/given-runs.txt" \
     "$prefix/bin/$tool" >"$scratch/given-$tool"
   chmod +x "$scratch/given-$tool"
 done
 cp -R "$here/layouts" "$scratch/given-source"
 cmake -S "$scratch/given-source" -B "$scratch/given" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DVORN_PALCONV_EXECUTABLE="$scratch/given-palconv" \
-  -DVORN_BUILDSTAMP_EXECUTABLE="$scratch/given-buildstamp" >/dev/null
+  -DVORN_EXECUTABLE="$scratch/given-vorn" >/dev/null
 build "$scratch/given"
-expect_line "$scratch/given-runs.txt" palconv
-expect_line "$scratch/given-runs.txt" buildstamp
+expect_line "$scratch/given-runs.txt" vorn
 "$scratch/given/app/app++" >"$scratch/given.out"
 expect_line "$scratch/given.out" "sky 10 20 30, sea 1 2 0"
-cp -R "$here/consumer" "$scratch/given-vorn-source"
-cmake -S "$scratch/given-vorn-source" -B "$scratch/given-vorn-build" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
-  -DVORN_EXECUTABLE="$scratch/given-vorn" >/dev/null
-build "$scratch/given-vorn-build"
-expect_line "$scratch/given-runs.txt" vorn
 
 say "SOURCE_DATE_EPOCH is read at configure time and followed after a new configure"
 cp -R "$here/consumer" "$scratch/epoch-source"
@@ -482,46 +525,47 @@ epoch_across_reruns() {
   expect_no_match "$build.out" '2000'
 }
 
-# palconv_faults GENERATOR: with a palconv that fails, or that sees its palette edited while it
-# converts, the build fails and leaves no o.c, so the next build converts the palette as it is.
-palconv_faults() {
+# vorn_faults GENERATOR: with a vorn whose writes fail (a file-size limit), the build fails and
+# leaves no o.c, so the next build converts the palette as it is. (vorn's own tests edit a palette
+# while it is read, and kill a conversion.)
+vorn_faults() {
   local generator=$1 build source control wrapper list
-  build=$scratch/palconv-faults-${generator// /_}
+  build=$scratch/vorn-faults-${generator// /_}
   source=$build-source
   control=$build.control
-  wrapper=$build-palconv
+  wrapper=$build-vorn
   list=$build/vorn-generated/app/palettes/sky/o.c
-  say "a palconv that fails, and a palette edited during its conversion, $generator"
+  say "a vorn that cannot write, $generator"
   cp -R "$here/consumer" "$source"
   echo convert >"$control"
-  faulty_palconv "$wrapper" "$control" "$source/palettes/sky.pal"
+  # The limit is vorn's alone: its message goes out through a pipe, which no limit stops.
+  cat >"$wrapper" <<EOF
+#!/bin/bash
+set -o pipefail
+[ "\$(cat "$control")" = fail ] || exec "$prefix/bin/vorn" "\$@"
+(trap '' XFSZ; ulimit -f 0; exec "$prefix/bin/vorn" "\$@") 2>&1 | cat >&2
+EOF
+  chmod +x "$wrapper"
   cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" \
-    -DVORN_PALCONV_EXECUTABLE="$wrapper" >/dev/null
+    -DVORN_EXECUTABLE="$wrapper" >/dev/null
   build "$build"
 
   printf '0 0 0\r\n4 5 6\r\n' >"$source/palettes/sky.pal"
   echo fail >"$control"
-  build_fails "$build" 'converting palettes/sky.pal failed (1): palconv: o.c: No space left on device'
+  build_fails "$build" "vorn: $list: File too large"
   [ ! -e "$list" ] || fail "a failed conversion left $list"
   echo convert >"$control"
   build "$build"
+  expect_match "$build.log" 'Converting palette sky for app'
   "$build/app" >"$build.out"
   expect_line "$build.out" "sky 4 5 6, fire 200 100 16"
-
-  printf '0 0 0\r\n1 1 1\r\n' >"$source/palettes/sky.pal"
-  echo edit >"$control"
-  build_fails "$build" 'palettes/sky.pal changed while it was converted; build again'
-  [ ! -e "$list" ] || fail "a conversion of a palette edited meanwhile left $list"
-  build "$build"
-  expect_match "$build.log" 'Converting palette sky for app'
-  expect_line "$list" $' 7, 8, 9,\r'
   build "$build"
   expect_nothing_done "$build"
 }
 
 for generator in Ninja "Unix Makefiles"; do
   epoch_across_reruns "$generator"
-  palconv_faults "$generator"
+  vorn_faults "$generator"
 done
 
 say "the functions' errors, with either generator"
@@ -583,13 +627,20 @@ if [ "$windows" = 1 ]; then
     fail "a cross build in-tree without the native tools configured"
   fi
   tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
-    grep -qF 'set VORN_BUILDSTAMP_EXECUTABLE and VORN_PALCONV_EXECUTABLE' ||
-    { cat "$scratch/cross-unset.log"; fail "no message naming both variables"; }
+    grep -qF 'set VORN_EXECUTABLE to' ||
+    { cat "$scratch/cross-unset.log"; fail "no message naming VORN_EXECUTABLE"; }
   cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" \
-    -DVORN_BUILDSTAMP_EXECUTABLE="$prefix/bin/buildstamp" \
-    -DVORN_PALCONV_EXECUTABLE="$prefix/bin/palconv" >/dev/null
+    -DVORN_EXECUTABLE="$prefix/bin/vorn" >/dev/null
   build "$scratch/cross"
-  [ ! -e "$scratch/cross/vorn/palconv/palconv.exe" ] || fail "the tools were built for Windows"
+  for tool in buildstamp palconv vorn; do
+    [ ! -e "$scratch/cross/vorn/$tool/$tool.exe" ] || fail "$tool was built for Windows"
+  done
+  # GNU ld exports every symbol of a DLL whose sources mark none, but not the stamp.
+  for dll in "liba.b+c.dll" libplugin.dll; do
+    x86_64-w64-mingw32-objdump -p "$scratch/cross/app/$dll" >"$scratch/cross-exports.txt"
+    expect_match "$scratch/cross-exports.txt" '\] stamp_date$'
+    expect_no_match "$scratch/cross-exports.txt" 'VORN'
+  done
   "$root/cmake/wine-run.sh" "$scratch/cross/app/app++.exe" | tr -d '\r' >"$scratch/cross.out"
   expect_line "$scratch/cross.out" "sky 10 20 30, sea 1 2 0"
 fi
@@ -611,19 +662,8 @@ if [ "$deb" = 1 ]; then
   # With no option given: no error and no warning.
   lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
   expect_no_match "$scratch/lintian.log" '^[EW]:'
-  unpacked=$scratch/unpacked
-  dpkg -x "$scratch/package-first/$deb_file" "$unpacked"
-  cp -R "$root/examples/host" "$scratch/deb-source"
-  cmake -S "$scratch/deb-source" -B "$scratch/deb-host" -G Ninja \
-    -DCMAKE_PREFIX_PATH="$unpacked/usr" >/dev/null
-  build "$scratch/deb-host"
-  "$scratch/deb-host/palette_demo" >"$scratch/deb.out"
-  expect_line "$scratch/deb.out" "sky 2: 64 128 255"
-  grep -q "$unpacked/usr/bin/palconv" "$scratch/deb-host/build.ninja" ||
-    fail "the consumer did not use the unpacked package's palconv"
-  echo "a consumer built against the unpacked .deb"
 
-  say "the unpacked .tar.gz and .deb serve the Make and Meson hosts through PKG_CONFIG_PATH alone"
+  say "the unpacked .tar.gz (under a name with a space) and .deb serve every kind of host"
   mkdir -p "$scratch/tgz unpacked"
   tar -C "$scratch/tgz unpacked" -xzf "$scratch/package-first/$tgz_file"
   dpkg -x "$scratch/package-first/$deb_file" "$scratch/deb unpacked"
@@ -638,7 +678,16 @@ if [ "$deb" = 1 ]; then
     done
     make_host "make-host-$kind"
     meson_host "meson-host-$kind"
-    echo "the unpacked $kind serves both hosts"
+    autotools_host "autotools-host-$kind"
+    cp -R "$root/examples/host" "$scratch/cmake-host-$kind-source"
+    cmake -S "$scratch/cmake-host-$kind-source" -B "$scratch/cmake-host-$kind" -G Ninja \
+      -DCMAKE_PREFIX_PATH="$tree" >/dev/null
+    build "$scratch/cmake-host-$kind"
+    "$scratch/cmake-host-$kind/palette_demo" >"$scratch/cmake-host-$kind.out"
+    expect_line "$scratch/cmake-host-$kind.out" "sky 2: 64 128 255"
+    grep -qF "$tree/bin/vorn" "$scratch/cmake-host-$kind/build.ninja" ||
+      fail "the CMake host did not use the unpacked $kind's vorn"
+    echo "the unpacked $kind serves every kind of host"
   done
   unset PKG_CONFIG_PATH
 fi

@@ -1,0 +1,3 @@
+#include "linked.h"
+
+int core2_value(void) { return 2; }

@@ -1,0 +1,3 @@
+#include "linked.h"
+
+int core3_value(void) { return 3; }

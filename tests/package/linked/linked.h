@@ -1,0 +1,12 @@
+#ifndef LINKED_H
+#define LINKED_H
+
+/* The program's stamp, as a shared library without a stamp of its own reads it. */
+const char* reader_date(void);
+const char* reader_time(void);
+
+int generated_value(void);
+int core2_value(void);
+int core3_value(void);
+
+#endif
