@@ -76,7 +76,9 @@ TEST(TextToInt, Table) {
       {"$g", 0, "'g', just above 'f', is no hex digit"},
       {"$`", 0, "'`', just below 'a', is no hex digit"},
       {"$09AFaf", 0x09AFAF, "each hex range's ends"},
-      {"\x1f" "5", 0, "0x1f, just below the space, is not skipped"},
+      {"\x1f"
+       "5",
+       0, "0x1f, just below the space, is not skipped"},
       {"!5", 0, "'!', just above the space, is not skipped"},
   };
   for (const auto& c : cases) {
