@@ -685,7 +685,8 @@ if [ "$deb" = 1 ]; then
     build "$scratch/cmake-host-$kind"
     "$scratch/cmake-host-$kind/palette_demo" >"$scratch/cmake-host-$kind.out"
     expect_line "$scratch/cmake-host-$kind.out" "sky 2: 64 128 255"
-    grep -qF "$tree/bin/vorn" "$scratch/cmake-host-$kind/build.ninja" ||
+    # build.ninja writes a space in a path as "$ ": the path is looked for from past the space.
+    grep -qF "unpacked${tree#*unpacked}/bin/vorn" "$scratch/cmake-host-$kind/build.ninja" ||
       fail "the CMake host did not use the unpacked $kind's vorn"
     echo "the unpacked $kind serves every kind of host"
   done
