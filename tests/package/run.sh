@@ -670,6 +670,7 @@ if [ "$deb" = 1 ]; then
   for kind in tgz deb; do
     tree=$scratch/deb\ unpacked/usr
     [ "$kind" = deb ] || tree=$scratch/tgz\ unpacked/${tgz_file%.tar.gz}/usr
+    tree=$(cd "$tree" && pwd)
     export PKG_CONFIG_PATH=$tree/share/pkgconfig
     for tool in buildstamp palconv vorn; do
       # pkg-config writes a space in a path as "\ ".
