@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <string>
 
+#include "failing_stream.h"
 #include "tool_run.h"
 
 namespace {
@@ -77,37 +78,6 @@ TEST(WriteAndClose, ReportsAFullDevice) {
   EXPECT_EQ(write_and_close(file, "char VORN_BUILD_DATE[] = \"1 January 1970\";\n"), ENOSPC);
 }
 
-#ifdef __GLIBC__
-// A stream whose writes and close fail as the test says, counting its closes: glibc's
-// fopencookie gives failures that real files give only on rare devices, a failing close above all.
-struct failing_stream {
-  int write_error;  // 0: writes succeed
-  int close_error;  // 0: the close succeeds
-  int closes;
-  std::string written;
-};
-
-ssize_t write_failing(void* cookie, const char* bytes, std::size_t size) {
-  auto& stream = *static_cast<failing_stream*>(cookie);
-  if (stream.write_error != 0) {
-    errno = stream.write_error;
-    return -1;
-  }
-  stream.written.append(bytes, size);
-  return static_cast<ssize_t>(size);
-}
-
-int close_failing(void* cookie) {
-  auto& stream = *static_cast<failing_stream*>(cookie);
-  ++stream.closes;
-  if (stream.close_error != 0) {
-    errno = stream.close_error;
-    return -1;
-  }
-  return 0;
-}
-#endif
-
 // Each call that can fail, the last one (the close) among them, fails after those before it
 // succeeded: the first failure is what is returned, and the file is closed once in every case.
 TEST(WriteAndClose, ReturnsTheFirstFailureAndAlwaysCloses) {
@@ -128,8 +98,7 @@ TEST(WriteAndClose, ReturnsTheFirstFailureAndAlwaysCloses) {
   };
   for (const auto& c : cases) {
     failing_stream stream{c.write_error, c.close_error, 0, {}};
-    const cookie_io_functions_t functions{nullptr, write_failing, nullptr, close_failing};
-    std::FILE* const file = fopencookie(&stream, "w", functions);
+    std::FILE* const file = open_failing_stream(stream);
     ASSERT_NE(file, nullptr);
     EXPECT_EQ(write_and_close(file, text), c.returned) << c.why;
     EXPECT_EQ(stream.closes, 1) << c.why;

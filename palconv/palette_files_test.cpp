@@ -12,6 +12,7 @@
 #include <string>
 #include <system_error>
 
+#include "failing_stream.h"
 #include "tool_run.h"
 
 namespace {
@@ -125,6 +126,40 @@ TEST(ConvertPaletteFiles, ConvertsAndWarns) {
             "palconv: o.pal: warning: line 1 has an LF that follows no CR; lines end at CR, so "
             "what follows the LF reads as part of line 1\n");
   EXPECT_EQ(read_file(dir.file("o.c")), "{\r\n 1, 2, 0,\r\n}\r\n");
+}
+
+#ifdef __GLIBC__
+// The o.c that the test's opener gives: its close fails as it says.
+failing_stream* list_stream = nullptr;
+
+std::FILE* open_with_failing_list(const char* name, const char* mode) {
+  return std::strcmp(name, "o.c") == 0 ? open_failing_stream(*list_stream) : std::fopen(name, mode);
+}
+#endif
+
+// A close of o.c that fails after every write went through loses what the system had yet to
+// write out: the run fails with the reason, and prints no warning.
+TEST(ConvertPaletteFiles, AFailingCloseOfTheListFailsTheRun) {
+#ifndef __GLIBC__
+  GTEST_SKIP() << "failing streams are made with glibc's fopencookie";
+#else
+  for (const int close_error : {ENOSPC, EIO}) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), "1 2 3\n4 5 6\n");
+    failing_stream stream{0, close_error, 0, {}};
+    list_stream = &stream;
+    const fs::path previous = fs::current_path();
+    fs::current_path(dir.work());
+    std::FILE* const messages = std::tmpfile();
+    const int status = convert_palette_files(open_with_failing_list, messages);
+    fs::current_path(previous);
+    EXPECT_EQ(status, 1) << close_error;
+    EXPECT_EQ(read_and_close(messages),
+              std::string("palconv: o.c: ") + std::strerror(close_error) + "\n");
+    EXPECT_EQ(stream.written, "{\r\n 1, 2, 0,\r\n}\r\n") << "every write went through";
+    EXPECT_EQ(stream.closes, 1);
+  }
+#endif
 }
 
 }  // namespace
