@@ -443,8 +443,16 @@ linked() {
   expect_line "$build.out" "reader: $stamped"
   expect_line "$build.out" "values 1 2 3"
   expect_line "$build.out" "made 10 20 30"
+  expect_line "$build.out" "outside 10 20 30"
   build "$build"
   expect_nothing_done "$build"
+  # lib.x and lib_x, stamped a second apart, each read their own.
+  sleep 1
+  printf '/* changed */\n' >>"$source/dotted.c"
+  build "$build"
+  "$build/app" >"$build.out"
+  [ "$(sed -n 's/^lib\.x //p' "$build.out")" != "$(sed -n 's/^lib_x //p' "$build.out")" ] ||
+    { cat "$build.out"; fail "lib.x and lib_x read one stamp"; }
   for file in generated.txt core2.c core3.c; do
     printf '/* changed */\n' >>"$source/$file"
     build "$build"
@@ -458,6 +466,7 @@ linked() {
   "$build/app" >"$build.out"
   expect_line "$build.out" "app: 29 February 2000 00:00:00"
   expect_line "$build.out" "made 40 50 60"
+  expect_line "$build.out" "outside 40 50 60"
   build "$build"
   expect_nothing_done "$build"
 }
@@ -465,6 +474,14 @@ linked() {
 linked Ninja install
 linked "Unix Makefiles" install
 linked Ninja in-tree
+
+say "a palette missing from an in-source build is refused at configure"
+cp -R "$here/errors" "$scratch/in-source"
+if cmake -S "$scratch/in-source" -B "$scratch/in-source" -DERROR_CASE=missing-in-build-tree \
+     -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/in-source.log" 2>&1; then
+  fail "an in-source build with a palette missing configured"
+fi
+expect_match "$scratch/in-source.log" 'palette file ".*/made/later.pal" not found'
 
 say "the package with VORN_EXECUTABLE given"
 for tool in vorn; do
@@ -598,6 +615,8 @@ epoch|-1|SOURCE_DATE_EPOCH "-1" must be decimal digits
 dot-dot-name||".." is not a palette name
 dot-name||".x" is not a palette name
 dash-name||"-x" is not a palette name
+slash-name||"a/b" is not a palette name
+dots-name||"a/../b" is not a palette name
 semicolon-path||vorn_add_palette: palette file "a;b.pal" has a ; or a \ in its path
 backslash-path||vorn_add_palette: palette file "back\slash.pal" has a ; or a \ in its path
 old-cmake||vorn's CMake functions need CMake 3.25 or newer; this is CMake 3.24.0

@@ -9,4 +9,8 @@ int generated_value(void);
 int core2_value(void);
 int core3_value(void);
 
+/* The stamp times of lib.x and lib_x. */
+const char* dotted_stamp(void);
+const char* underscored_stamp(void);
+
 #endif
