@@ -481,7 +481,9 @@ if cmake -S "$scratch/in-source" -B "$scratch/in-source" -DERROR_CASE=missing-in
      -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/in-source.log" 2>&1; then
   fail "an in-source build with a palette missing configured"
 fi
-expect_match "$scratch/in-source.log" 'palette file ".*/made/later.pal" not found'
+# CMake breaks the message's lines.
+tr -s ' \n' ' ' <"$scratch/in-source.log" | grep -qE 'palette file "[^"]*/made/later\.pal" not found' ||
+  { cat "$scratch/in-source.log"; fail "no message that the palette was not found"; }
 
 say "the package with VORN_EXECUTABLE given"
 for tool in vorn; do
