@@ -6,12 +6,14 @@
 #   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv.
 # For each it gives the median of the configure, the full build and the build that has nothing to
 # do, from hyperfine, with the ratio of vorn's to the hand-written time.
-#   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/sample 300 1000)
+#   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/release 300 1000)
+# The build directory is installed, so it must be built whole: the README's test command builds
+# build/release.
 # Needs hyperfine, cmake, ninja, meson, pkg-config and mawk (Debian: hyperfine meson mawk).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
-build=$(realpath "${1:-build/sample}")
+build=$(realpath "${1:-build/release}")
 palettes=${2:-300}
 lines=${3:-1000}
 for tool in hyperfine cmake ninja meson pkg-config mawk; do
