@@ -103,11 +103,11 @@ include directory, so a cross build never reads the build machine's headers.
 Every stamped target reads its own stamp, in any mix of stamped targets linked into one program.
 An executable's stamp keeps the names ``VORN_BUILD_DATE`` and ``VORN_BUILD_TIME``, visible
 whatever the host's visibility preset, so code of the program's unstamped shared and static
-libraries still reads the program's stamp. A library's sources see the
-two names through private compile definitions, as names of that library's own, and where the
-compiler can (ELF and Mach-O, with GCC or Clang) those are hidden: a shared or module library
-neither exports its stamp nor takes another's. A DLL that MinGW's GNU ld links, which exports
-every symbol when the sources mark none, leaves them out of its export table. A library offers its stamp to the programs that
+libraries still reads the program's stamp. A library's sources see the two names through private
+compile definitions, as names of that library's own, and where the compiler can (ELF and Mach-O,
+with GCC or Clang) those are hidden: a shared or module library neither exports its stamp nor
+takes another's. A DLL that MinGW's GNU ld links, which exports every symbol when the sources
+mark none, leaves them out of its export table. A library offers its stamp to the programs that
 link it through a function of its own, for example
 ``const char *mylib_build_date(void) { return VORN_BUILD_DATE; }``.
 
@@ -180,8 +180,8 @@ function(vorn_add_build_stamp)
   set(record "${dir}/source_date_epoch.txt")
   file(CONFIGURE OUTPUT "${record}" CONTENT "${epoch}")
 
-  # Every source of the target but the stamp (and the .rule files CMake lists for the
-  # outputs of custom commands); then the libraries, which are known only at the end (see below).
+  # Every source of the target but the stamp (and the .rule files CMake lists for the outputs of
+  # custom commands); then the libraries, which are known only at the end (see below).
   set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/build\\.c$|\\.rule$>")
   set(libraries "$<GENEX_EVAL:$<TARGET_PROPERTY:${target},VORN_STAMP_LIBRARIES>>")
   add_custom_command(
