@@ -5,6 +5,7 @@
 #include <chrono>
 #include <filesystem>
 #include <iostream>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -41,17 +42,7 @@ tool_result run_vorn(const scratch_dir& dir, const std::vector<std::string>& arg
   return run_tool(dir, vorn, {{"SOURCE_DATE_EPOCH", epoch}}, arguments);
 }
 
-// Every file and directory under `dir.work()`, by its path from there with '/' between names.
-std::vector<std::string> everything_in(const scratch_dir& dir) {
-  std::vector<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
-    names.push_back(entry.path().lexically_relative(dir.work()).generic_string());
-  }
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-using names = std::vector<std::string>;
+using names = std::set<std::string>;
 
 TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   const struct {

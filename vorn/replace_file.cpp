@@ -123,8 +123,7 @@ int finish_replacement(const file_calls& calls, file_replacement* replacement) {
     error = calls.rename(replacement->temporary_path, replacement->path);
   }
   if (error != 0) {
-    static_cast<void>(calls.remove(replacement->temporary_path));
-    remove_old_file(calls, replacement->path);
+    abandon_replacement(calls, replacement);
   }
   return error;
 }

@@ -21,15 +21,6 @@ namespace fs = std::filesystem;
 const std::string new_text = "new version\n";
 const std::string old_text = "old version, longer than the new one\n";
 
-// Every file and directory under `dir.work()`, by its path from there with '/' between names.
-std::set<std::string> everything_in(const scratch_dir& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
-    names.insert(entry.path().lexically_relative(dir.work()).generic_string());
-  }
-  return names;
-}
-
 // Writes `new_text` as the new version of `path`; the first failure's errno value, or 0.
 int replace(const file_calls& calls, const std::string& path) {
   file_replacement replacement{};

@@ -248,6 +248,14 @@ std::string read_file(const fs::path& path) {
   return bytes.str();
 }
 
+std::set<std::string> everything_in(const scratch_dir& dir) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
+    names.insert(entry.path().lexically_relative(dir.work()).generic_string());
+  }
+  return names;
+}
+
 std::string read_and_close(std::FILE* file) {
   std::string text;
   std::rewind(file);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,9 @@ std::string with_platform_line_ends(std::string_view text);
 inline constexpr const char* posix_only_fault = "the fault is made with POSIX-only means";
 
 std::string read_file(const std::filesystem::path& path);
+
+// Every file and directory under `dir.work()`, by its path from there with '/' between names.
+std::set<std::string> everything_in(const scratch_dir& dir);
 
 // What the stream `file` holds from its start; `file` is closed.
 std::string read_and_close(std::FILE* file);
