@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Benchmarks, not tests: they only print figures.
 #   - palconv against the user-memory floor (bench/io_floor.c: o.pal read and as many bytes as
-#     o.c written through one 128 KiB block in user memory, as palconv does, so the difference is
-#     the conversion), against `cat o.pal > o.c` and `cat` of a file as large as palconv's output
+#     o.c written through one 128 KiB block in user memory, as palconv does, in whole blocks, so
+#     the difference is the conversion), the floor checked against its plain form (all of o.pal
+#     read, then o.c written), against `cat o.pal > o.c` and `cat` of a file as large as palconv's output
 #     (cat copies within the kernel, which no converter can), and against the tools a user would
 #     reach for instead: an awk one-liner, a sed one-liner (both make the same list) and
 #     `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values 0-255 a line, from a seeded
@@ -75,10 +76,10 @@ peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
 
 echo "in $work ($(df --output=fstype . | tail -n 1))"
 row() {
-  printf '%-19s %10s %9s %8s %9s %9s %9s %9s %14s %11s %13s %11s %11s %11s %8s\n' "$@"
+  printf '%-19s %10s %9s %8s %12s %8s %9s %9s %9s %9s %14s %11s %13s %11s %11s %11s %8s\n' "$@"
 }
-row input palconv_ms ufloor_ms cat_ms floor_ms awk_ms sed_ms xxd_ms palconv/ufloor palconv/cat \
-  palconv/floor awk/palconv sed/palconv xxd/palconv rss_KiB
+row input palconv_ms ufloor_ms plain_ms ufloor/plain cat_ms floor_ms awk_ms sed_ms xxd_ms \
+  palconv/ufloor palconv/cat palconv/floor awk/palconv sed/palconv xxd/palconv rss_KiB
 vorn_rows=()
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
@@ -88,8 +89,9 @@ for lines in 1000000 10000000; do
   runs=$(( lines > 1000000 ? 10 : 30 ))
   # palconv, its user-memory floor and vorn side by side, so that each pair of runs meets the same
   # load.
-  read -r p u c f v < <(medians "$runs" "$(in_shell "'$palconv'")" \
-                        "$(in_shell "./io_floor $output_bytes")" "$(in_shell 'cat o.pal > o.c')" \
+  read -r p u l c f v < <(medians "$runs" "$(in_shell "'$palconv'")" \
+                        "$(in_shell "./io_floor $output_bytes")" \
+                        "$(in_shell "./io_floor --plain $output_bytes")" "$(in_shell 'cat o.pal > o.c')" \
                         "$(in_shell 'cat as_large_as_output.c > o.c')" \
                         "$(in_shell "'$vorn' palette o.pal vorn.c")" | paste -s -d ' ')
   cmp -s vorn.c o.c || echo "bench: vorn palette and palconv made different lists" >&2
@@ -99,7 +101,8 @@ for lines in 1000000 10000000; do
   read -r a s x < <(medians "$slow_runs" "$(in_shell "$awk_cmd -f conversion.awk o.pal > o.c")" \
                       "$(in_shell 'sed -f conversion.sed o.pal > o.c')" \
                       "$(in_shell 'xxd -i o.pal > o.c')" | paste -s -d ' ')
-  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$u")" "$(ms "$c")" "$(ms "$f")" \
+  row "$((lines / 1000000))M lines" "$(ms "$p")" "$(ms "$u")" "$(ms "$l")" "$(ratio "$u" "$l")" \
+    "$(ms "$c")" "$(ms "$f")" \
     "$(ms "$a")" "$(ms "$s")" "$(ms "$x")" "$(ratio "$p" "$u")" "$(ratio "$p" "$c")" \
     "$(ratio "$p" "$f")" "$(ratio "$a" "$p")" "$(ratio "$s" "$p")" "$(ratio "$x" "$p")" \
     "$(peak_rss_kib)"
@@ -107,7 +110,7 @@ done
 make_long_line 100 > o.pal
 read -r p c < <(medians 10 "$(in_shell "'$palconv'")" "$(in_shell 'cat o.pal > o.c')" |
                   paste -s -d ' ')
-row "100 MB line, no CR" "$(ms "$p")" - "$(ms "$c")" - - - - - "$(ratio "$p" "$c")" - - - - \
+row "100 MB line, no CR" "$(ms "$p")" - - - "$(ms "$c")" - - - - - "$(ratio "$p" "$c")" - - - - \
   "$(peak_rss_kib)"
 
 echo

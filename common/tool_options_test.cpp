@@ -7,7 +7,11 @@
 #include <string>
 #include <vector>
 
+#include "tool_run.h"
+
 namespace {
+
+using test_support::captured_stream;
 
 struct answer {
   bool answered;
@@ -22,14 +26,10 @@ answer answer_for(std::vector<std::string> arguments) {
     argv.push_back(argument.data());
   }
   argv.push_back(nullptr);
-  std::FILE* const out = std::tmpfile();
-  const bool answered =
-      answer_options(static_cast<int>(arguments.size()), argv.data(), "usage\n", "tool 1.0", out);
-  std::string printed(256, '\0');
-  std::rewind(out);
-  printed.resize(std::fread(printed.data(), 1, printed.size(), out));
-  static_cast<void>(std::fclose(out));
-  return {answered, printed};
+  captured_stream out;
+  const bool answered = answer_options(static_cast<int>(arguments.size()), argv.data(), "usage\n",
+                                       "tool 1.0", out.get());
+  return {answered, out.text()};
 }
 
 // Only the first argument counts, spelled exactly so: each near miss, short and long, is left to
@@ -78,26 +78,21 @@ TEST(AnswerOptions, Table) {
 
 // The answer's exit status tells whether the whole answer got out, and why not.
 TEST(FinishAnswer, FailsWithTheReasonWhenTheAnswerCannotBeWritten) {
-  std::FILE* const errors = std::tmpfile();
-  std::FILE* const out = std::tmpfile();
+  captured_stream errors;
+  captured_stream out;
   char help[] = "--help";
   char* argv[] = {help, help, nullptr};
-  ASSERT_TRUE(answer_options(2, argv, "usage\n", "tool 1.0", out));
-  EXPECT_EQ(finish_answer("tool", out, errors), EXIT_SUCCESS);
-  EXPECT_EQ(std::ftell(errors), 0) << "nothing to say";
-  static_cast<void>(std::fclose(out));
+  ASSERT_TRUE(answer_options(2, argv, "usage\n", "tool 1.0", out.get()));
+  EXPECT_EQ(finish_answer("tool", out.get(), errors.get()), EXIT_SUCCESS);
+  EXPECT_EQ(std::ftell(errors.get()), 0) << "nothing to say";
 #ifndef _WIN32
   std::FILE* const full = std::fopen("/dev/full", "w");
   ASSERT_NE(full, nullptr);
   ASSERT_TRUE(answer_options(2, argv, "usage\n", "tool 1.0", full));
-  EXPECT_EQ(finish_answer("tool", full, errors), EXIT_FAILURE);
+  EXPECT_EQ(finish_answer("tool", full, errors.get()), EXIT_FAILURE);
   static_cast<void>(std::fclose(full));
-  std::string said(256, '\0');
-  std::rewind(errors);
-  said.resize(std::fread(said.data(), 1, said.size(), errors));
-  EXPECT_EQ(said, "tool: standard output: No space left on device\n");
+  EXPECT_EQ(errors.text(), "tool: standard output: No space left on device\n");
 #endif
-  static_cast<void>(std::fclose(errors));
 }
 
 }  // namespace

@@ -44,14 +44,10 @@ run_result convert_in(const scratch_dir& dir, int open_error) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
   palette_open_error = open_error;
-  std::FILE* const messages = std::tmpfile();
-  const int status = convert_palette_files(open_with_palette_fault, messages);
+  captured_stream messages;
+  const int status = convert_palette_files(open_with_palette_fault, messages.get());
   fs::current_path(previous);
-  std::string text(4096, '\0');
-  std::rewind(messages);
-  text.resize(std::fread(text.data(), 1, text.size(), messages));
-  static_cast<void>(std::fclose(messages));
-  return {status, text};
+  return {status, messages.text()};
 }
 
 enum class output_kind { none, other_file, hard_link, symbolic_link };
@@ -150,12 +146,11 @@ TEST(ConvertPaletteFiles, AFailingCloseOfTheListFailsTheRun) {
     list_stream = &stream;
     const fs::path previous = fs::current_path();
     fs::current_path(dir.work());
-    std::FILE* const messages = std::tmpfile();
-    const int status = convert_palette_files(open_with_failing_list, messages);
+    captured_stream messages;
+    const int status = convert_palette_files(open_with_failing_list, messages.get());
     fs::current_path(previous);
     EXPECT_EQ(status, 1) << close_error;
-    EXPECT_EQ(read_and_close(messages),
-              std::string("palconv: o.c: ") + std::strerror(close_error) + "\n");
+    EXPECT_EQ(messages.text(), std::string("palconv: o.c: ") + std::strerror(close_error) + "\n");
     EXPECT_EQ(stream.written, "{\r\n 1, 2, 0,\r\n}\r\n") << "every write went through";
     EXPECT_EQ(stream.closes, 1);
   }

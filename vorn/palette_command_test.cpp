@@ -39,10 +39,10 @@ run_result convert_in(const scratch_dir& dir, const file_calls& calls, const cha
                       const char* to = output) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
-  std::FILE* const messages = std::tmpfile();
-  const int status = convert_palette_file(calls, from, to, messages);
+  captured_stream messages;
+  const int status = convert_palette_file(calls, from, to, messages.get());
   fs::current_path(previous);
-  return {status, read_and_close(messages)};
+  return {status, messages.text()};
 }
 
 // A directory with the palette in it, and an old output that a failed run must not leave.

@@ -41,11 +41,11 @@ run_result stamp_in(const scratch_dir& dir, const file_calls& calls, clock_readi
                     const char* override_text, bool hidden) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
-  std::FILE* const messages = std::tmpfile();
+  captured_stream messages;
   clock_readings = 0;
-  const int status = write_stamp_file(calls, read, override_text, hidden, output, messages);
+  const int status = write_stamp_file(calls, read, override_text, hidden, output, messages.get());
   fs::current_path(previous);
-  return {status, read_and_close(messages)};
+  return {status, messages.text()};
 }
 
 // The unit as hosts compile it: its visibility said where the compiler can, the names declared

@@ -66,6 +66,16 @@ HANDLE inheritable_output(const fs::path& path) {
                      &inherit, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
 }
 
+// Why a run could not be started, in its captured standard error, so that the test says so.
+void note_start_failure(const capture_files& capture, const char* call, DWORD error) {
+  std::ofstream(capture.err, std::ios::app) << call << " failed: Windows error " << error << '\n';
+}
+
+// Under Wine on a loaded machine, starting a process now and then fails for a moment; a run that
+// could not be started is tried again so that such a moment does not fail a test of the tool.
+constexpr int start_attempts = 3;
+constexpr DWORD start_retry_ms = 200;
+
 int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
                    const capture_files& capture) {
   std::string command_line;
@@ -85,20 +95,33 @@ int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
   startup.hStdError = err;
   PROCESS_INFORMATION process{};
   const std::string directory = work.string();
-  const BOOL started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0,
-                                      nullptr, directory.c_str(), &startup, &process);
+  BOOL started = FALSE;
+  for (int attempt = 1; !started && attempt <= start_attempts; ++attempt) {
+    if (attempt > 1) {
+      Sleep(start_retry_ms);
+    }
+    started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
+                             directory.c_str(), &startup, &process);
+  }
+  const DWORD start_error = started ? 0 : GetLastError();
   CloseHandle(input);
   CloseHandle(out);
   CloseHandle(err);
   if (!started) {
+    note_start_failure(capture, "CreateProcess", start_error);
     return -1;
   }
   WaitForSingleObject(process.hProcess, INFINITE);
   DWORD exit_code = 0;
   const BOOL known = GetExitCodeProcess(process.hProcess, &exit_code);
+  const DWORD exit_error = known ? 0 : GetLastError();
   CloseHandle(process.hThread);
   CloseHandle(process.hProcess);
-  return known ? static_cast<int>(exit_code) : -1;
+  if (!known) {
+    note_start_failure(capture, "GetExitCodeProcess", exit_error);
+    return -1;
+  }
+  return static_cast<int>(exit_code);
 }
 
 #else
@@ -156,6 +179,26 @@ scratch_dir::scratch_dir() : root_(unique_temp_path()), work_(root_ / "work") {
 scratch_dir::~scratch_dir() {
   std::error_code ignored;
   fs::remove_all(root_, ignored);
+}
+
+captured_stream::captured_stream()
+    : file_(std::fopen((dir_.root() / "captured").string().c_str(), "w+b")) {
+  if (file_ == nullptr) {
+    std::perror("captured_stream");
+    std::abort();
+  }
+}
+
+captured_stream::~captured_stream() {
+  if (file_ != nullptr) {
+    static_cast<void>(std::fclose(file_));
+  }
+}
+
+std::string captured_stream::text() {
+  std::string printed = file_ != nullptr ? read_and_close(file_) : std::string();
+  file_ = nullptr;
+  return printed;
 }
 
 tool_result run_tool(const scratch_dir& dir, const std::string& program,

@@ -30,6 +30,24 @@ class scratch_dir {
   std::filesystem::path work_;
 };
 
+// A stream for what code under test prints, in a file of a fresh directory of its own, for tests
+// that run side by side: std::tmpfile's names can clash under Wine, and then it gives no stream.
+class captured_stream {
+ public:
+  captured_stream();  // aborts, with the reason, when the file cannot be made
+  ~captured_stream();
+  captured_stream(const captured_stream&) = delete;
+  captured_stream& operator=(const captured_stream&) = delete;
+
+  std::FILE* get() const { return file_; }
+  // What was printed to the stream from its start; the stream is closed.
+  std::string text();
+
+ private:
+  scratch_dir dir_;
+  std::FILE* file_;
+};
+
 struct tool_result {
   int exit_status;  // -1 when the tool did not exit normally or could not be started
   std::string out;
