@@ -1,0 +1,161 @@
+# The install as hosts get it, and the example hosts built against it: a case is a function
+# case_NAME, which check.sh runs in a scratch directory of its own.
+
+# A tools-only build: CC points nowhere and GoogleTest may not be found, so neither is needed.
+case_tools_only() {
+  local prefix=$scratch/tools-prefix
+  say "tools-only build and install"
+  CC=/bin/false cmake -S "$root" -B "$scratch/tools" -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
+    -DVORN_BUILD_TESTS=OFF -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON >/dev/null
+  cmake --build "$scratch/tools" >/dev/null
+  cmake --install "$scratch/tools" --prefix "$prefix" >/dev/null
+  for file in bin/buildstamp bin/palconv bin/vorn share/man/man1/buildstamp.1.gz \
+              share/man/man1/palconv.1.gz share/man/man1/vorn.1.gz \
+              include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
+              share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
+              share/pkgconfig/vorn.pc share/doc/vorn/copyright share/doc/vorn/changelog.gz; do
+    [ -f "$prefix/$file" ] || fail "not installed: $file"
+  done
+
+  say "an install into the system prefix gives vorn.pc the usual paths"
+  DESTDIR=$scratch/stage cmake --install "$scratch/tools" --prefix /usr >/dev/null
+  expect_line "$scratch/stage/usr/share/pkgconfig/vorn.pc" "prefix=/usr"
+  system_pc=(env PKG_CONFIG_PATH="$scratch/stage/usr/share/pkgconfig" pkg-config)
+  [ "$("${system_pc[@]}" --variable=palconv vorn)" = /usr/bin/palconv ] || fail "system vorn.pc: palconv"
+  [ -z "$("${system_pc[@]}" --cflags vorn | tr -d ' ')" ] || fail "system vorn.pc: Cflags"
+
+  say "absolute install directories give vorn.pc full paths; the package rules without an install"
+  cmake "$scratch/tools" -DCMAKE_INSTALL_BINDIR=/opt/vorn/bin -DCMAKE_INSTALL_INCLUDEDIR=/opt/vorn/include \
+    >/dev/null
+  DESTDIR=$scratch/absolute cmake --install "$scratch/tools" --prefix /usr >/dev/null
+  expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "bindir=/opt/vorn/bin"
+  expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "includedir=/opt/vorn/include"
+  [ -x "$scratch/absolute/opt/vorn/bin/vorn" ] || fail "not installed: /opt/vorn/bin/vorn"
+  CC=/bin/false cmake -S "$root" -B "$scratch/no-install" -G Ninja -DVORN_BUILD_TESTS=OFF \
+    -DVORN_INSTALL=OFF -DVORN_COMPRESS_MAN_PAGES=ON --no-warn-unused-cli >"$scratch/no-install.log" 2>&1 ||
+    { cat "$scratch/no-install.log"; fail "VORN_INSTALL=OFF with VORN_COMPRESS_MAN_PAGES=ON"; }
+}
+
+case_pkg_config() {
+  needs pkg-config
+  [ "$(pkg-config --variable=palconv vorn)" = "$prefix/bin/palconv" ] || fail "vorn.pc: palconv"
+  [ "$(pkg-config --variable=buildstamp vorn)" = "$prefix/bin/buildstamp" ] || fail "vorn.pc: buildstamp"
+  [ "$(pkg-config --variable=vorn vorn)" = "$prefix/bin/vorn" ] || fail "vorn.pc: vorn"
+  read -r cflags < <(pkg-config --cflags vorn)
+  [ "$cflags" = "-I$prefix/include" ] || fail "vorn.pc: Cflags $cflags"
+  [ "$(pkg-config --modversion vorn)" = 1.0.0 ] || fail "vorn.pc: version"
+}
+
+# examples/make-host: then without vorn.pc, and built in place in a checkout of its own, where
+# git must see nothing new.
+case_make_host() {
+  needs make cc pkg-config
+  make_host make-host
+  no_pc=(env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR="$scratch/no-pkgconfig")
+  if "${no_pc[@]}" make -C "$scratch/make-host" >"$scratch/no-pc.log" 2>&1; then
+    fail "make without vorn.pc succeeded"
+  fi
+  expect_match "$scratch/no-pc.log" 'vorn\.pc not found: set PKG_CONFIG_PATH'
+  [ "$(grep -c . "$scratch/no-pc.log")" -le 3 ] || { cat "$scratch/no-pc.log"; fail "more than one message"; }
+  "${no_pc[@]}" make -C "$scratch/make-host" clean >"$scratch/no-pc.log" 2>&1
+  expect_no_match "$scratch/no-pc.log" 'vorn|Package'
+  if command -v git >/dev/null; then
+    local checkout=$scratch/checkout
+    mkdir -p "$checkout/examples"
+    cp "$root/.gitignore" "$checkout/"
+    cp -R "$root/examples/make-host" "$checkout/examples/"
+    git -C "$checkout" init -q
+    git -C "$checkout" add -A
+    git -C "$checkout" -c user.name=check -c user.email=check@localhost commit -qm host
+    make -C "$checkout/examples/make-host" >/dev/null
+    git -C "$checkout" status --porcelain >"$scratch/status.txt"
+    [ ! -s "$scratch/status.txt" ] ||
+      { cat "$scratch/status.txt"; fail "make in examples/make-host left files that git sees"; }
+  fi
+}
+
+case_make_host_clang() {
+  needs make clang pkg-config
+  make_host make-host-clang clang
+}
+
+case_autotools_host() {
+  needs autoreconf make cc pkg-config
+  autotools_host autotools-host
+}
+
+case_meson_host() {
+  needs meson ninja cc pkg-config
+  meson_host meson-host
+}
+
+case_meson_host_clang() {
+  needs meson ninja clang pkg-config
+  meson_host meson-host-clang CC=clang CFLAGS=-Wmissing-variable-declarations
+}
+
+# The Debian and tar packages, made twice from one SOURCE_DATE_EPOCH: bit-identical, and lintian
+# finds nothing.
+case_packages() {
+  needs dpkg-deb lintian cpack
+    for copy in first second; do
+      cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+        -DVORN_BUILD_TESTS=OFF >/dev/null
+      cmake --build "$scratch/package-$copy" >/dev/null
+      (cd "$scratch/package-$copy" && SOURCE_DATE_EPOCH=1766275200 cpack -G "DEB;TGZ" >/dev/null)
+    done
+    deb_file=$(cd "$scratch/package-first" && ls ./*.deb)
+    tgz_file=$(cd "$scratch/package-first" && ls ./*.tar.gz)
+    cmp "$scratch/package-first/$deb_file" "$scratch/package-second/$deb_file"
+    cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
+    echo "$deb_file and $tgz_file: bit-identical"
+    dpkg-deb --contents "$scratch/package-first/$deb_file"
+    # With no option given: no error and no warning.
+    lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
+    expect_no_match "$scratch/lintian.log" '^[EW]:'
+
+    say "the unpacked .tar.gz (under a name with a space) and .deb serve every kind of host"
+    mkdir -p "$scratch/tgz unpacked"
+}
+
+# unpacked KIND HOST: an unpacked package (its copy, under a name with a space) serves a host of
+# that kind.
+unpacked() {
+  local kind=$1 kind_host=$2 tree tool given
+  [ -d "$shared/$kind unpacked" ] || { echo "host check skipped: no packages were made (see host.setup)"; exit 77; }
+  cp -R "$shared/$kind unpacked" "$scratch/$kind unpacked"
+  tree=$scratch/$kind\ unpacked/usr
+  [ "$kind" = deb ] || tree=$(cd "$scratch/$kind unpacked"/*/usr && pwd)
+  export PKG_CONFIG_PATH=$tree/share/pkgconfig
+  for tool in buildstamp palconv vorn; do
+    # pkg-config writes a space in a path as "\ ".
+    given=$(pkg-config --variable=$tool vorn | sed 's/\\ / /g')
+    [ "$given" -ef "$tree/bin/$tool" ] || fail "vorn.pc of the unpacked $kind: $tool is $given"
+  done
+  case $kind_host in
+    make) make_host "make-host-$kind" ;;
+    meson) meson_host "meson-host-$kind" ;;
+    autotools) autotools_host "autotools-host-$kind" ;;
+    cmake)
+      cp -R "$root/examples/host" "$scratch/cmake-host-$kind-source"
+      cmake -S "$scratch/cmake-host-$kind-source" -B "$scratch/cmake-host-$kind" -G Ninja \
+        -DCMAKE_PREFIX_PATH="$tree" >/dev/null
+      build "$scratch/cmake-host-$kind"
+      "$scratch/cmake-host-$kind/palette_demo" >"$scratch/cmake-host-$kind.out"
+      expect_line "$scratch/cmake-host-$kind.out" "sky 2: 64 128 255"
+      # build.ninja writes a space in a path as "$ ": the path is looked for from past the space.
+      grep -qF "unpacked${tree#*unpacked}/bin/vorn" "$scratch/cmake-host-$kind/build.ninja" ||
+        fail "the CMake host did not use the unpacked $kind's vorn"
+      ;;
+  esac
+  echo "the unpacked $kind serves a $kind_host host"
+}
+
+case_unpacked_tgz_make() { needs make cc; unpacked tgz make; }
+case_unpacked_tgz_meson() { needs meson ninja cc; unpacked tgz meson; }
+case_unpacked_tgz_autotools() { needs autoreconf make cc; unpacked tgz autotools; }
+case_unpacked_tgz_cmake() { unpacked tgz cmake; }
+case_unpacked_deb_make() { needs make cc; unpacked deb make; }
+case_unpacked_deb_meson() { needs meson ninja cc; unpacked deb meson; }
+case_unpacked_deb_autotools() { needs autoreconf make cc; unpacked deb autotools; }
+case_unpacked_deb_cmake() { unpacked deb cmake; }
