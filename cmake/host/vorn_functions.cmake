@@ -1,7 +1,7 @@
 # vorn_add_build_stamp() and vorn_add_palette(): the vorn command wired into a host target. The
 # same file serves the installed package and a host that adds this project with add_subdirectory;
 # both give the command as vorn::vorn before including this one. The header is found from where
-# this file is: beside it (installed) or in ../include/vorn/ (the source tree).
+# this file is: beside it (installed) or in ../../include/vorn/ (the source tree).
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output.
@@ -70,12 +70,12 @@ function(_vorn_source_date_epoch out_var)
   set(${out_var} "${epoch}" PARENT_SCOPE)
 endfunction()
 
-# The header <vorn/build_stamp.h>: beside this file once installed, in ../include/vorn/ in the
+# The header <vorn/build_stamp.h>: beside this file once installed, in ../../include/vorn/ in the
 # source tree.
 function(_vorn_header out_var)
   set(header "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/build_stamp.h")
   if(NOT EXISTS "${header}")
-    set(header "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../include/vorn/build_stamp.h")
+    set(header "${CMAKE_CURRENT_FUNCTION_LIST_DIR}/../../include/vorn/build_stamp.h")
   endif()
   set(${out_var} "${header}" PARENT_SCOPE)
 endfunction()

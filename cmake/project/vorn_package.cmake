@@ -33,7 +33,7 @@ set(CPACK_SET_DESTDIR ON)
 set(CPACK_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 # Packages are unpacked anywhere, so their vorn.pc finds the prefix from where it is.
-set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/vorn_relocatable_pc.cmake)
+set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/project/vorn_relocatable_pc.cmake)
 set(CPACK_VORN_PC_FILE ${VORN_PKGCONFIG_DIR}/vorn.pc)
 file(RELATIVE_PATH CPACK_VORN_PC_TO_PREFIX /prefix/${VORN_PKGCONFIG_DIR} /prefix)
 string(REGEX REPLACE "/$" "" CPACK_VORN_PC_TO_PREFIX "${CPACK_VORN_PC_TO_PREFIX}")

@@ -63,7 +63,7 @@ endif()
 # any architecture (a cross build points vorn_DIR at a native install).
 install(EXPORT vorn_targets NAMESPACE vorn:: DESTINATION ${VORN_PACKAGE_DIR}
         FILE vornTargets.cmake)
-configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/vornConfig.cmake.in
+configure_package_config_file(${PROJECT_SOURCE_DIR}/cmake/host/vornConfig.cmake.in
                               ${PROJECT_BINARY_DIR}/vornConfig.cmake
                               INSTALL_DESTINATION ${VORN_PACKAGE_DIR})
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
@@ -71,7 +71,7 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
 # The functions copy the header from beside them, so the CMake package holds all it uses wherever
 # the include directory is.
 install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornConfigVersion.cmake
-              ${PROJECT_SOURCE_DIR}/cmake/vorn_functions.cmake
+              ${PROJECT_SOURCE_DIR}/cmake/host/vorn_functions.cmake
               ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${VORN_PACKAGE_DIR})
 
@@ -97,6 +97,6 @@ install(CODE "
   set(pc_bindir [[${pc_bindir}]])
   set(pc_includedir [[${pc_includedir}]])
   set(pc_version [[${PROJECT_VERSION}]])
-  configure_file([[${PROJECT_SOURCE_DIR}/cmake/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
+  configure_file([[${PROJECT_SOURCE_DIR}/cmake/host/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
 ")
 install(FILES ${PROJECT_BINARY_DIR}/vorn.pc DESTINATION ${VORN_PKGCONFIG_DIR})
