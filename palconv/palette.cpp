@@ -37,6 +37,7 @@ constexpr std::size_t field_word = 8;
 constexpr std::size_t copy_overrun = sizeof(number_text::chars);
 static_assert(copy_overrun >= field_word, "plain fields are copied as whole words too");
 constexpr std::size_t entry_room = longest_entry + copy_overrun;
+static_assert(palette_output_slack >= entry_room, "an entry may start anywhere in the block");
 
 // The kept first bytes of a line that runs across blocks.
 struct line_text {
@@ -223,16 +224,27 @@ void flush_output(conversion& run) {
   out.used = 0;
 }
 
-// The last place an entry that needs `room` bytes may start in the current output block.
-char* last_entry_start(const output_buffer& out, std::size_t room) {
-  return out.bytes + (palette_block_size - room);
+// Hands on the output block once it is full, and moves what the last entry wrote past it to the
+// start. So every write but the last is one whole block at a multiple of the block size in the
+// file: writes that start inside a page cost the kernel about a quarter more.
+void hand_on_full_block(conversion& run) {
+  output_buffer& out = run.out;
+  if (out.used < palette_block_size) {
+    return;
+  }
+  if (run.status.side != failed_side::output) {
+    const int error = out.sink.write(out.sink.context, out.bytes, palette_block_size);
+    if (error != 0) {
+      record_failure(run, failed_side::output, error);
+    }
+  }
+  out.used -= palette_block_size;
+  std::memmove(out.bytes, out.bytes + palette_block_size, out.used);
 }
 
-// Room for `size` more bytes in the output buffer, flushing it first when needed.
-char* reserve_output(conversion& run, std::size_t size) {
-  if (palette_block_size - run.out.used < size) {
-    flush_output(run);
-  }
+// Where the next entry or text goes: before the block's end, with the slack past it for the rest.
+char* output_position(conversion& run) {
+  hand_on_full_block(run);
   return run.out.bytes + run.out.used;
 }
 
@@ -247,7 +259,7 @@ char* put(char* to, std::string_view text) {
 
 void write_text(conversion& run, std::string_view text) {
   if (!failed(run)) {
-    finish_output(run, put(reserve_output(run, text.size()), text));
+    finish_output(run, put(output_position(run), text));
   }
 }
 
@@ -283,7 +295,7 @@ void write_entry(conversion& run, std::string_view line) {
   if (failed(run)) {
     return;
   }
-  char* to = reserve_output(run, entry_room);
+  char* to = output_position(run);
   to = put(to, entry_start);
   to = put_value(to, first);
   to = put(to, value_separator);
@@ -361,6 +373,7 @@ void convert_plain_lines_scanned_by(conversion& run, scanner scan) {
   std::size_t start = in.position;
   std::uint64_t lines = run.lines;
   char* to = run.out.bytes + run.out.used;
+  const char* const block_end = run.out.bytes + palette_block_size;
   while (start <= last_start) {
     const char* const line = in.bytes + start;
     const line_bits bits = scan(line);
@@ -371,10 +384,9 @@ void convert_plain_lines_scanned_by(conversion& run, scanner scan) {
     if (!is_plain_line(line, bits, first, second, cr)) {
       break;
     }
-    if (to > last_entry_start(run.out, entry_room)) {
+    if (to >= block_end) {
       finish_output(run, to);
-      flush_output(run);
-      to = run.out.bytes;
+      to = output_position(run);
       if (failed(run)) {
         break;
       }

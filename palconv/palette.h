@@ -50,12 +50,15 @@ struct conversion_result {
 
 inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 
+// Room past the output block for the entry that fills it: the list is handed on in whole blocks.
+inline constexpr std::size_t palette_output_slack = 64;
+
 // The work space of one conversion: its input and output blocks. It is large, so give it static
 // or heap storage rather than a small stack. A conversion keeps all its state here and in its own
 // frame: conversions with separate work spaces are independent of each other. The input block
 // comes last, so that a read past its end leaves the work space, where a sanitizer sees it.
 struct palette_buffers {
-  char output[palette_block_size];
+  char output[palette_block_size + palette_output_slack];
   char input[palette_block_size];
 };
 
