@@ -98,24 +98,22 @@ case_meson_host_clang() {
 # finds nothing.
 case_packages() {
   needs dpkg-deb lintian cpack
-    for copy in first second; do
-      cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \
-        -DVORN_BUILD_TESTS=OFF >/dev/null
-      cmake --build "$scratch/package-$copy" >/dev/null
-      (cd "$scratch/package-$copy" && SOURCE_DATE_EPOCH=1766275200 cpack -G "DEB;TGZ" >/dev/null)
-    done
-    deb_file=$(cd "$scratch/package-first" && ls ./*.deb)
-    tgz_file=$(cd "$scratch/package-first" && ls ./*.tar.gz)
-    cmp "$scratch/package-first/$deb_file" "$scratch/package-second/$deb_file"
-    cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
-    echo "$deb_file and $tgz_file: bit-identical"
-    dpkg-deb --contents "$scratch/package-first/$deb_file"
-    # With no option given: no error and no warning.
-    lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
-    expect_no_match "$scratch/lintian.log" '^[EW]:'
-
-    say "the unpacked .tar.gz (under a name with a space) and .deb serve every kind of host"
-    mkdir -p "$scratch/tgz unpacked"
+  local copy deb_file tgz_file
+  for copy in first second; do
+    cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+      -DVORN_BUILD_TESTS=OFF >/dev/null
+    cmake --build "$scratch/package-$copy" >/dev/null
+    (cd "$scratch/package-$copy" && SOURCE_DATE_EPOCH=1766275200 cpack -G "DEB;TGZ" >/dev/null)
+  done
+  deb_file=$(cd "$scratch/package-first" && ls ./*.deb)
+  tgz_file=$(cd "$scratch/package-first" && ls ./*.tar.gz)
+  cmp "$scratch/package-first/$deb_file" "$scratch/package-second/$deb_file"
+  cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
+  echo "$deb_file and $tgz_file: bit-identical"
+  dpkg-deb --contents "$scratch/package-first/$deb_file"
+  # With no option given: no error and no warning.
+  lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
+  expect_no_match "$scratch/lintian.log" '^[EW]:'
 }
 
 # unpacked KIND HOST: an unpacked package (its copy, under a name with a space) serves a host of

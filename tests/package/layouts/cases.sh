@@ -47,36 +47,36 @@ case_given_executable() {
 # with the native tools given, run under Wine.
 case_windows() {
   needs x86_64-w64-mingw32-gcc x86_64-w64-mingw32-objdump "${WINE_LOADER:-/usr/lib/wine/wine64}"
-    say "examples/host cross-built for Windows against the native install, run under Wine"
-    cmake -S "$root/examples/host" -B "$scratch/windows" -G Ninja \
-      -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/mingw-w64.cmake" \
-      -Dvorn_DIR="$prefix/share/cmake/vorn" >/dev/null
-    build "$scratch/windows"
-    "$root/cmake/cross/wine-run.sh" "$scratch/windows/palette_demo.exe" | tr -d '\r' >"$scratch/windows.out"
-    expect_match "$scratch/windows.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
-    expect_line "$scratch/windows.out" "sky 1: 32 64 128"
-    expect_line "$scratch/windows.out" "fire 2: 255 128 0"
+  say "examples/host cross-built for Windows against the native install, run under Wine"
+  cmake -S "$root/examples/host" -B "$scratch/windows" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/mingw-w64.cmake" \
+    -Dvorn_DIR="$prefix/share/cmake/vorn" >/dev/null
+  build "$scratch/windows"
+  "$root/cmake/cross/wine-run.sh" "$scratch/windows/palette_demo.exe" | tr -d '\r' >"$scratch/windows.out"
+  expect_match "$scratch/windows.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  expect_line "$scratch/windows.out" "sky 1: 32 64 128"
+  expect_line "$scratch/windows.out" "fire 2: 255 128 0"
 
-    say "layouts cross-built for Windows in-tree, with the native tools given, run under Wine"
-    cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/mingw-w64.cmake" -DVORN_SOURCE_DIR="$root")
-    if cmake -S "$here/layouts" -B "$scratch/cross-unset" "${cross[@]}" >"$scratch/cross-unset.log" 2>&1; then
-      fail "a cross build in-tree without the native tools configured"
-    fi
-    tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
-      grep -qF 'set VORN_EXECUTABLE to' ||
-      { cat "$scratch/cross-unset.log"; fail "no message naming VORN_EXECUTABLE"; }
-    cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" \
-      -DVORN_EXECUTABLE="$prefix/bin/vorn" >/dev/null
-    build "$scratch/cross"
-    for tool in buildstamp palconv vorn; do
-      [ ! -e "$scratch/cross/vorn/$tool/$tool.exe" ] || fail "$tool was built for Windows"
-    done
-    # GNU ld exports every symbol of a DLL whose sources mark none, but not the stamp.
-    for dll in "liba.b+c.dll" libplugin.dll; do
-      x86_64-w64-mingw32-objdump -p "$scratch/cross/app/$dll" >"$scratch/cross-exports.txt"
-      expect_match "$scratch/cross-exports.txt" '\] stamp_date$'
-      expect_no_match "$scratch/cross-exports.txt" 'VORN'
-    done
-    "$root/cmake/cross/wine-run.sh" "$scratch/cross/app/app++.exe" | tr -d '\r' >"$scratch/cross.out"
-    expect_line "$scratch/cross.out" "sky 10 20 30, sea 1 2 0"
+  say "layouts cross-built for Windows in-tree, with the native tools given, run under Wine"
+  cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/mingw-w64.cmake" -DVORN_SOURCE_DIR="$root")
+  if cmake -S "$here/layouts" -B "$scratch/cross-unset" "${cross[@]}" >"$scratch/cross-unset.log" 2>&1; then
+    fail "a cross build in-tree without the native tools configured"
+  fi
+  tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
+    grep -qF 'set VORN_EXECUTABLE to' ||
+    { cat "$scratch/cross-unset.log"; fail "no message naming VORN_EXECUTABLE"; }
+  cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" \
+    -DVORN_EXECUTABLE="$prefix/bin/vorn" >/dev/null
+  build "$scratch/cross"
+  for tool in buildstamp palconv vorn; do
+    [ ! -e "$scratch/cross/vorn/$tool/$tool.exe" ] || fail "$tool was built for Windows"
+  done
+  # GNU ld exports every symbol of a DLL whose sources mark none, but not the stamp.
+  for dll in "liba.b+c.dll" libplugin.dll; do
+    x86_64-w64-mingw32-objdump -p "$scratch/cross/app/$dll" >"$scratch/cross-exports.txt"
+    expect_match "$scratch/cross-exports.txt" '\] stamp_date$'
+    expect_no_match "$scratch/cross-exports.txt" 'VORN'
+  done
+  "$root/cmake/cross/wine-run.sh" "$scratch/cross/app/app++.exe" | tr -d '\r' >"$scratch/cross.out"
+  expect_line "$scratch/cross.out" "sky 10 20 30, sea 1 2 0"
 }
