@@ -212,16 +212,20 @@ std::string_view read_line(conversion& run, line_text& line) {
   return line_text_view(line);
 }
 
-// Hands the buffered output to the sink, unless the output has already failed.
-void flush_output(conversion& run) {
-  output_buffer& out = run.out;
-  if (out.used != 0 && run.status.side != failed_side::output) {
-    const int error = out.sink.write(out.sink.context, out.bytes, out.used);
+// Hands the first `size` buffered bytes to the sink, unless the output has already failed.
+void hand_on(conversion& run, std::size_t size) {
+  if (size != 0 && run.status.side != failed_side::output) {
+    const int error = run.out.sink.write(run.out.sink.context, run.out.bytes, size);
     if (error != 0) {
       record_failure(run, failed_side::output, error);
     }
   }
-  out.used = 0;
+}
+
+// Hands all the buffered output on.
+void flush_output(conversion& run) {
+  hand_on(run, run.out.used);
+  run.out.used = 0;
 }
 
 // Hands on the output block once it is full, and moves what the last entry wrote past it to the
@@ -232,12 +236,7 @@ void hand_on_full_block(conversion& run) {
   if (out.used < palette_block_size) {
     return;
   }
-  if (run.status.side != failed_side::output) {
-    const int error = out.sink.write(out.sink.context, out.bytes, palette_block_size);
-    if (error != 0) {
-      record_failure(run, failed_side::output, error);
-    }
-  }
+  hand_on(run, palette_block_size);
   out.used -= palette_block_size;
   std::memmove(out.bytes, out.bytes + palette_block_size, out.used);
 }

@@ -3,6 +3,7 @@
 
 # A tools-only build: CC points nowhere and GoogleTest may not be found, so neither is needed.
 case_tools_only() {
+  needs pkg-config
   local prefix=$scratch/tools-prefix
   say "tools-only build and install"
   CC=/bin/false cmake -S "$root" -B "$scratch/tools" -G Ninja -DCMAKE_BUILD_TYPE=Release --no-warn-unused-cli \
@@ -97,7 +98,7 @@ case_meson_host_clang() {
 # The Debian and tar packages, made twice from one SOURCE_DATE_EPOCH: bit-identical, and lintian
 # finds nothing.
 case_packages() {
-  needs dpkg-deb lintian cpack
+  needs dpkg-deb dpkg-shlibdeps file lintian cpack
   local copy deb_file tgz_file
   for copy in first second; do
     cmake -S "$root" -B "$scratch/package-$copy" -G Ninja -DCMAKE_BUILD_TYPE=Release \

@@ -21,6 +21,12 @@ needs() {  # program...
   done
 }
 
+# Skips the case when the CMake generator it builds with has no build tool here (Ninja is what
+# the project's own build needs).
+needs_generator() {  # generator
+  [ "$1" != "Unix Makefiles" ] || needs make
+}
+
 # make_host NAME [CC]: examples/make-host, copied to $scratch/NAME, built with strict flags (and
 # clang's -Wmissing-variable-declarations with clang) through the vorn.pc on PKG_CONFIG_PATH,
 # built again, and after an edit to one palette.

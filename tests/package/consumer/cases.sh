@@ -4,6 +4,7 @@
 # consume GENERATOR MODE: the consumer project, as hosts write one.
 consume() {
   local generator=$1 mode=$2 source build
+  needs_generator "$generator"
   say "consumer, $mode, $generator"
   host consumer "$(printf '%s-%s' "$mode" "$generator" | tr ' ' '_')" "$generator" "$mode"
   "$build/app" >"$build.out"
@@ -73,6 +74,7 @@ case_epoch_at_configure() {
 # re-runs, which see the build's environment, until a configure clears it.
 epoch_across_reruns() {
   local generator=$1 build source
+  needs_generator "$generator"
   build=$scratch/epoch-reruns-${generator// /_}
   source=$build-source
   say "SOURCE_DATE_EPOCH across CMake's re-runs, $generator"
@@ -102,6 +104,7 @@ epoch_across_reruns() {
 # while it is read, and kill a conversion.)
 vorn_faults() {
   local generator=$1 build source control wrapper list
+  needs_generator "$generator"
   build=$scratch/vorn-faults-${generator// /_}
   source=$build-source
   control=$build.control

@@ -5,6 +5,7 @@
 # the compiler is found once.
 errors() {
   local generator=$1 error_case epoch message log=$scratch/errors.log
+  needs_generator "$generator"
   while IFS='|' read -r error_case epoch message; do
     case $error_case in '#'* | '') continue ;; esac
     if env SOURCE_DATE_EPOCH="$epoch" cmake -S "$here/errors" -G "$generator" \
@@ -22,7 +23,7 @@ case_errors_makefiles() { errors "Unix Makefiles"; }
 
 case_in_source_missing_palette() {
   cp -R "$here/errors" "$scratch/in-source"
-  if cmake -S "$scratch/in-source" -B "$scratch/in-source" -DERROR_CASE=missing-in-build-tree \
+  if cmake -S "$scratch/in-source" -B "$scratch/in-source" -G Ninja -DERROR_CASE=missing-in-build-tree \
        -DCMAKE_PREFIX_PATH="$prefix" >"$scratch/in-source.log" 2>&1; then
     fail "an in-source build with a palette missing configured"
   fi

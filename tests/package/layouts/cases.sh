@@ -5,6 +5,7 @@
 # compiler COMPILER and strict warning flags on every C file.
 layout() {
   local generator=$1 mode=$2 compiler=$3 source build
+  needs_generator "$generator"
   say "layouts, $mode, $generator, $compiler"
   host layouts "$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')" \
     "$generator" "$mode" CC="$compiler"

@@ -6,6 +6,7 @@
 # directory, and SOURCE_DATE_EPOCH given to the build alone.
 linked() {
   local generator=$1 mode=$2 source build stamped file
+  needs_generator "$generator"
   say "linked libraries, $mode, $generator"
   host linked "$(printf 'linked-%s-%s' "$mode" "$generator" | tr ' ' '_')" "$generator" "$mode"
   "$build/app" >"$build.out"

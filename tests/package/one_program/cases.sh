@@ -20,6 +20,7 @@ expect_own_stamps() {  # build
 # it builds a copy of this tree, and installed a copy of the install, whose tools it changes.
 one_program() {
   local generator=$1 mode=$2 name source build target
+  needs_generator "$generator"
   name=$(printf 'one-program-%s-%s' "$mode" "$generator" | tr ' ' '_')
   local vorn_tree=$scratch/$name-vorn prefix=$scratch/$name-prefix
   if [ "$mode" = in-tree ]; then
