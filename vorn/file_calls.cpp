@@ -81,7 +81,7 @@ int make_directory(const char* path) {
 // times here are whole seconds: a version is its size and time.
 file_state state_of(const struct _stat64& status) {
   return {0, 0, static_cast<std::uint64_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtime) * nanoseconds_per_second,
+          static_cast<std::int64_t>(status.st_mtime) * nanoseconds_per_second, 0,
           (status.st_mode & _S_IFMT) == _S_IFREG};
 }
 
@@ -141,12 +141,14 @@ int make_directory(const char* path) {
   return mkdir(path, new_directory_mode) == 0 ? 0 : last_error();
 }
 
+std::int64_t nanoseconds_of(const timespec& time) {
+  return static_cast<std::int64_t>(time.tv_sec) * nanoseconds_per_second + time.tv_nsec;
+}
+
 file_state state_of(const struct stat& status) {
   return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
           static_cast<std::uint64_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtim.tv_sec) * nanoseconds_per_second +
-              status.st_mtim.tv_nsec,
-          S_ISREG(status.st_mode)};
+          nanoseconds_of(status.st_mtim), nanoseconds_of(status.st_ctim), S_ISREG(status.st_mode)};
 }
 
 int state_of_open_file(std::FILE* file, file_state* state) {
@@ -178,7 +180,11 @@ const file_calls system_file_calls = {
     rename_file, remove_file, make_directory,  state_of_open_file, state_of_name,
 };
 
+bool same_file(const file_state& a, const file_state& b) {
+  return a.device == b.device && a.inode == b.inode;
+}
+
 bool same_version(const file_state& a, const file_state& b) {
-  return a.device == b.device && a.inode == b.inode && a.size == b.size &&
-         a.modified_ns == b.modified_ns && a.regular == b.regular;
+  return same_file(a, b) && a.size == b.size && a.modified_ns == b.modified_ns &&
+         a.changed_ns == b.changed_ns && a.regular == b.regular;
 }

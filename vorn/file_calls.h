@@ -6,12 +6,17 @@
 #include <cstdint>
 #include <cstdio>
 
-// What tells a version of a file from the next: which file it is, how long, when last written.
+// What tells a version of a file from the next: which file it is, how long, when last written
+// and when last changed in any way. `device` and `inode` together name the file: on Windows they
+// are the volume's serial number and the file's index.
 struct file_state {
-  std::uint64_t device;  // 0 where the system has no inode numbers (Windows)
-  std::uint64_t inode;   // 0 there too
+  std::uint64_t device;
+  std::uint64_t inode;
   std::uint64_t size;
-  std::int64_t modified_ns;  // since the epoch; whole seconds where that is all the system keeps
+  std::int64_t modified_ns;  // since the epoch; to 100 ns on Windows
+  // The status change time, which no one can set back (0 where the system keeps none): an edit
+  // that keeps the size and puts the modification time back still moves it.
+  std::int64_t changed_ns;
   bool regular;  // a regular file; for pipes and devices size and time say nothing of the content
 };
 
@@ -39,6 +44,9 @@ struct file_calls {
 
 // The calls of the system the program runs on.
 extern const file_calls system_file_calls;
+
+// True when `a` and `b` are one file, whatever its version.
+bool same_file(const file_state& a, const file_state& b);
 
 // True when `a` and `b` are one version of one file, as far as their states tell.
 bool same_version(const file_state& a, const file_state& b);
