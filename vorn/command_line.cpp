@@ -5,77 +5,160 @@
 #include <string_view>
 
 #include "clock_override.h"
+#include "messages.h"
 
 namespace {
 
 constexpr int most_paths = 2;
 constexpr std::string_view default_epoch_option = "--default-epoch=";
 
-struct call_arguments {
-  const char* paths[most_paths];
-  int path_count;  // past most_paths when there were more
-  bool hidden;
-  const char* default_epoch;
-  bool bad_argument;  // an unknown option, or an empty path
+// What one subcommand takes.
+struct subcommand_form {
+  const char* name;
+  int paths;
+  const char* paths_text;  // as the wrong call's line names them
+  bool stamp_options;      // --hidden and --default-epoch, else --fatal-warnings
 };
 
-// Whether `argument` is --default-epoch=COUNT with a good COUNT, which it then points at.
-bool read_default_epoch(const char* argument, const char** count) {
-  const std::string_view text = argument;
-  std::uint32_t ignored = 0;
-  if (text.substr(0, default_epoch_option.size()) != default_epoch_option ||
-      !parse_clock_count(text.substr(default_epoch_option.size()), &ignored)) {
-    return false;
-  }
-  *count = argument + default_epoch_option.size();
-  return true;
+constexpr subcommand_form palette_form{"palette", 2, "INPUT and OUTPUT", false};
+constexpr subcommand_form stamp_form{"stamp", 1, "OUTPUT", true};
+
+// Whether `argument` starts as --default-epoch= does.
+bool is_default_epoch(std::string_view argument) {
+  return argument.substr(0, default_epoch_option.size()) == default_epoch_option;
 }
 
-// The paths and options after the subcommand; `stamp_options` when --hidden and --default-epoch
-// are among its options.
-call_arguments read_arguments(int argc, const char* const* argv, bool stamp_options) {
-  call_arguments read{{nullptr, nullptr}, 0, false, nullptr, false};
+// Whether the COUNT of --default-epoch=COUNT is a clock count.
+bool good_default_epoch(std::string_view argument) {
+  std::uint32_t ignored = 0;
+  return parse_clock_count(argument.substr(default_epoch_option.size()), &ignored);
+}
+
+vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) {
+  return {
+      vorn_job::wrong_call, nullptr, nullptr, false, false, nullptr, problem, culprit, path_count};
+}
+
+// Reads one option of `form` into `call`; false when `form` has no such option.
+bool read_option(const subcommand_form& form, const char* argument, vorn_call& call) {
+  if (!form.stamp_options) {
+    if (std::strcmp(argument, "--fatal-warnings") == 0) {
+      call.fatal_warnings = true;
+      return true;
+    }
+    return false;
+  }
+  if (std::strcmp(argument, "--hidden") == 0) {
+    call.hidden = true;
+    return true;
+  }
+  if (is_default_epoch(argument)) {
+    call.default_epoch = argument + default_epoch_option.size();
+    return true;
+  }
+  return false;
+}
+
+// The paths and options after the subcommand of `form`.
+vorn_call read_arguments(int argc, const char* const* argv, const subcommand_form& form,
+                         vorn_job job) {
+  vorn_call call{job, nullptr, nullptr, false, false, nullptr, call_problem::none, nullptr, 0};
+  const char* paths[most_paths] = {nullptr, nullptr};
+  int path_count = 0;
   bool options_done = false;
   for (int i = 2; i < argc; ++i) {
     const char* const argument = argv[i];
     if (!options_done && argument[0] == '-') {
       if (std::strcmp(argument, "--") == 0) {
         options_done = true;
-      } else if (stamp_options && std::strcmp(argument, "--hidden") == 0) {
-        read.hidden = true;
-      } else if (!stamp_options || !read_default_epoch(argument, &read.default_epoch)) {
-        read.bad_argument = true;
+      } else if (!read_option(form, argument, call)) {
+        return wrong_call(call_problem::unknown_option, argument, 0);
+      } else if (form.stamp_options && is_default_epoch(argument) &&
+                 !good_default_epoch(argument)) {
+        return wrong_call(call_problem::bad_default_epoch, argument, 0);
       }
       continue;
     }
     if (argument[0] == '\0') {
-      read.bad_argument = true;
-    } else if (read.path_count < most_paths) {
-      read.paths[read.path_count] = argument;
+      return wrong_call(call_problem::empty_path, nullptr, 0);
     }
-    ++read.path_count;
+    if (path_count < most_paths) {
+      paths[path_count] = argument;
+    }
+    ++path_count;
   }
-  return read;
+  if (path_count != form.paths) {
+    return wrong_call(call_problem::path_count, form.name, path_count);
+  }
+  if (form.paths == 2) {
+    call.input = paths[0];
+    call.output = paths[1];
+  } else {
+    call.output = paths[0];
+  }
+  return call;
+}
+
+const subcommand_form* form_named(const char* name) {
+  for (const subcommand_form* form : {&palette_form, &stamp_form}) {
+    if (std::strcmp(name, form->name) == 0) {
+      return form;
+    }
+  }
+  return nullptr;
 }
 
 }  // namespace
 
 vorn_call parse_vorn_call(int argc, const char* const* argv) {
-  const vorn_call wrong{vorn_job::wrong_call, nullptr, nullptr, false, nullptr};
-  const char* const subcommand = argc > 1 ? argv[1] : "";
-  if (std::strcmp(subcommand, "palette") == 0) {
-    const call_arguments read = read_arguments(argc, argv, false);
-    if (read.bad_argument || read.path_count != 2) {
-      return wrong;
-    }
-    return {vorn_job::palette, read.paths[0], read.paths[1], false, nullptr};
+  if (argc < 2) {
+    return wrong_call(call_problem::no_subcommand, nullptr, 0);
   }
-  if (std::strcmp(subcommand, "stamp") == 0) {
-    const call_arguments read = read_arguments(argc, argv, true);
-    if (read.bad_argument || read.path_count != 1) {
-      return wrong;
-    }
-    return {vorn_job::stamp, nullptr, read.paths[0], read.hidden, read.default_epoch};
+  const subcommand_form* const form = form_named(argv[1]);
+  if (form == nullptr) {
+    return wrong_call(call_problem::unknown_subcommand, argv[1], 0);
   }
-  return wrong;
+  return read_arguments(argc, argv, *form,
+                        form == &palette_form ? vorn_job::palette : vorn_job::stamp);
+}
+
+void print_wrong_call(std::FILE* out, const vorn_call& call) {
+  static message_line line;
+  clear(line);
+  add_text(line, "vorn: ");
+  switch (call.problem) {
+    case call_problem::none:
+    case call_problem::no_subcommand:
+      add_text(line, "no subcommand; give palette or stamp");
+      break;
+    case call_problem::unknown_subcommand:
+      add_text(line, "unknown subcommand ");
+      add_name(line, call.culprit);
+      add_text(line, "; give palette or stamp");
+      break;
+    case call_problem::unknown_option:
+      add_text(line, "unknown option ");
+      add_name(line, call.culprit);
+      add_text(line, "; put -- before a path that starts with -");
+      break;
+    case call_problem::bad_default_epoch:
+      add_name(line, call.culprit);
+      add_text(line, ": COUNT must be decimal digits with a value from 0 to 4294967295");
+      break;
+    case call_problem::empty_path:
+      add_text(line, "an empty path names no file");
+      break;
+    case call_problem::path_count: {
+      const subcommand_form* const form = form_named(call.culprit);
+      add_text(line, call.culprit);
+      add_text(line, " takes ");
+      add_text(line, form != nullptr ? form->paths_text : "");
+      add_text(line, "; got ");
+      add_number(line, static_cast<std::uint64_t>(call.path_count));
+      add_text(line, call.path_count == 1 ? " argument" : " arguments");
+      break;
+    }
+  }
+  print_line(out, line);
+  static_cast<void>(std::fputs(vorn_usage_line, out));
 }

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tool_run.h"
+
 namespace {
 
 vorn_call parse(std::vector<const char*> arguments) {
@@ -74,14 +76,92 @@ TEST(ParseVornCall, Table) {
        nullptr,
        false,
        "help is answered only as the first argument"},
+      {{"stamp", "--fatal-warnings", "a"},
+       vorn_job::wrong_call,
+       nullptr,
+       nullptr,
+       false,
+       "--fatal-warnings is the palette's"},
+      {{"stamp", "--default-epoch=", "a"},
+       vorn_job::wrong_call,
+       nullptr,
+       nullptr,
+       false,
+       "an empty COUNT"},
+      {{"stamp", "--default-epoch=4294967296", "a"},
+       vorn_job::wrong_call,
+       nullptr,
+       nullptr,
+       false,
+       "a COUNT past the clock's range"},
+      {{"stamp", "--default-epoch=4294967295", "a"},
+       vorn_job::stamp,
+       nullptr,
+       "a",
+       false,
+       "the last COUNT",
+       "4294967295"},
   };
   for (const auto& c : cases) {
     const vorn_call call = parse(c.arguments);
+    EXPECT_EQ(call.fatal_warnings, false) << c.why;
     EXPECT_EQ(call.job, c.job) << c.why;
     EXPECT_EQ(shown(call.input), shown(c.input)) << c.why;
     EXPECT_EQ(shown(call.output), shown(c.output)) << c.why;
     EXPECT_EQ(call.hidden, c.hidden) << c.why;
     EXPECT_EQ(shown(call.default_epoch), shown(c.default_epoch)) << c.why;
+  }
+}
+
+TEST(ParseVornCall, FatalWarningsAreThePalettes) {
+  const struct {
+    std::vector<const char*> arguments;
+    bool fatal_warnings;
+    const char* input;
+    const char* why;
+  } cases[] = {
+      {{"palette", "--fatal-warnings", "a.pal", "a.c"}, true, "a.pal", "before the paths"},
+      {{"palette", "a.pal", "a.c", "--fatal-warnings"}, true, "a.pal", "after them"},
+      {{"palette", "--", "--fatal-warnings", "a.c"}, false, "--fatal-warnings", "a path"},
+      {{"palette", "a.pal", "a.c"}, false, "a.pal", "not given"},
+  };
+  for (const auto& c : cases) {
+    const vorn_call call = parse(c.arguments);
+    EXPECT_EQ(call.job, vorn_job::palette) << c.why;
+    EXPECT_EQ(call.fatal_warnings, c.fatal_warnings) << c.why;
+    EXPECT_EQ(shown(call.input), c.input) << c.why;
+  }
+}
+
+// A wrong call says what is wrong, in one line before the usage line, with any byte of the
+// argument that could forge a line escaped.
+TEST(PrintWrongCall, SaysWhatIsWrong) {
+  const struct {
+    std::vector<const char*> arguments;
+    const char* line;
+  } cases[] = {
+      {{}, "vorn: no subcommand; give palette or stamp"},
+      {{"convert", "a"}, "vorn: unknown subcommand convert; give palette or stamp"},
+      {{"conv\nert"}, "vorn: unknown subcommand conv\\nert; give palette or stamp"},
+      {{"palette", "a.pal"}, "vorn: palette takes INPUT and OUTPUT; got 1 argument"},
+      {{"palette", "a", "b", "c"}, "vorn: palette takes INPUT and OUTPUT; got 3 arguments"},
+      {{"stamp"}, "vorn: stamp takes OUTPUT; got 0 arguments"},
+      {{"stamp", "a.c", "b.c"}, "vorn: stamp takes OUTPUT; got 2 arguments"},
+      {{"palette", "-x", "a", "b"},
+       "vorn: unknown option -x; put -- before a path that starts with -"},
+      {{"stamp", "--hide\x1b[2J", "a"},
+       "vorn: unknown option --hide\\x1b[2J; put -- before a path that starts with -"},
+      {{"stamp", "--default-epoch=12x", "a"},
+       "vorn: --default-epoch=12x: COUNT must be decimal digits with a value from 0 to "
+       "4294967295"},
+      {{"palette", "a", ""}, "vorn: an empty path names no file"},
+  };
+  for (const auto& c : cases) {
+    const vorn_call call = parse(c.arguments);
+    ASSERT_EQ(call.job, vorn_job::wrong_call) << c.line;
+    test_support::captured_stream out;
+    print_wrong_call(out.get(), call);
+    EXPECT_EQ(out.text(), std::string(c.line) + "\n" + vorn_usage_line) << c.line;
   }
 }
 

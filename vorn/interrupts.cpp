@@ -74,7 +74,9 @@ void hold_interrupts() {
 }
 
 // Back to the mask before the hold, so that stops the caller had blocked stay blocked.
-void release_interrupts() { static_cast<void>(sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr)); }
+void release_interrupts() {
+  static_cast<void>(sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr));
+}
 
 void remove_on_interrupt(const char* path) { pending_removal = path; }
 

@@ -6,6 +6,7 @@
 #include "clock_override.h"
 #include "command_line.h"
 #include "file_calls.h"
+#include "interrupts.h"
 #include "palette_command.h"
 #include "stamp_command.h"
 #include "tool_options.h"
@@ -16,17 +17,20 @@ namespace {
 constexpr int wrong_call_status = 2;
 
 constexpr const char* usage =
-    "usage: vorn palette INPUT OUTPUT\n"
-    "       vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n"
-    "       vorn --help | --version\n"
+    "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
+    "       vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"
+    "       vorn -h | --help | --version\n"
     "Writes C source for a host's build; each OUTPUT appears whole or not at all, and a failed\n"
     "run leaves none. Missing directories of OUTPUT are made.\n"
     "  palette  converts the palette INPUT into the C initializer list OUTPUT, as palconv\n"
-    "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it\n"
+    "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it;\n"
+    "           --fatal-warnings makes a warning fail the run, with no OUTPUT\n"
     "  stamp    writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with\n"
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
     "           is stamped when SOURCE_DATE_EPOCH is not set\n"
+    "  --       ends the options: every argument after it is a path, even one starting with -\n"
+    "  -h, --help  prints this text; --version prints vorn's version\n"
     "The full description is the manual page: man vorn\n";
 
 }  // namespace
@@ -37,9 +41,11 @@ int main(int argc, char** argv) {
     return finish_answer("vorn", stdout, stderr);
   }
   const vorn_call call = parse_vorn_call(argc, argv);
+  clean_up_on_interrupts();
   switch (call.job) {
     case vorn_job::palette:
-      return convert_palette_file(system_file_calls, call.input, call.output, stderr);
+      return convert_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
+                                  stderr);
     case vorn_job::stamp:
       return write_stamp_file(
           system_file_calls, read_clock,
@@ -48,6 +54,6 @@ int main(int argc, char** argv) {
     case vorn_job::wrong_call:
       break;
   }
-  static_cast<void>(std::fputs(vorn_usage_line, stderr));
+  print_wrong_call(stderr, call);
   return wrong_call_status;
 }

@@ -33,7 +33,8 @@ const std::string vorn = TOOL_PATH;
 const std::string palconv = PALCONV_PATH;
 
 const std::string usage_line =
-    "usage: vorn palette INPUT OUTPUT | vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
+    "usage: vorn palette [--fatal-warnings] INPUT OUTPUT | "
+    "vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 const std::string palette = "255 128 0\r\n$3F $3F $3F\r\n-1 40000 7\r\n";
 const std::string list = "{\r\n 255, 128, 0,\r\n 63, 63, 63,\r\n -1, -25536, 7,\r\n}\r\n";
 
@@ -49,8 +50,8 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
     const char* option;
     std::string starts;
   } cases[] = {
-      {"--help", "usage: vorn palette INPUT OUTPUT\n"},
-      {"-h", "usage: vorn palette INPUT OUTPUT\n"},
+      {"--help", "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
+      {"-h", "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
       {"--version", "vorn " VORN_VERSION "\n"},
   };
   for (const auto& c : cases) {
@@ -64,12 +65,14 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   const scratch_dir dir;
   const tool_result help = run_vorn(dir, {"--help"});
   for (const char* told :
-       {"vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT", "SOURCE_DATE_EPOCH", "man vorn"}) {
+       {"vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT", "--fatal-warnings",
+        "-h, --help", "  --  ", "SOURCE_DATE_EPOCH", "man vorn"}) {
     EXPECT_NE(help.out.find(told), std::string::npos) << told;
   }
 }
 
-TEST(Vorn, AWrongCallGetsOneUsageLine) {
+// A wrong call says what is wrong, then gives the usage line, and touches no file.
+TEST(Vorn, AWrongCallSaysWhatIsWrongThenTheUsage) {
   const std::vector<std::string> calls[] = {
       {},
       {"convert", "o.pal", "o.c"},
@@ -80,6 +83,7 @@ TEST(Vorn, AWrongCallGetsOneUsageLine) {
       {"stamp", "a.c", "b.c"},
       {"stamp", "--hide", "build.c"},
       {"stamp", "--help"},
+      {"palette", "--fatal-warnings", "o.pal"},
   };
   for (const auto& call : calls) {
     const std::string shown = call.empty() ? "(none)" : call[0] + "...";
@@ -88,13 +92,42 @@ TEST(Vorn, AWrongCallGetsOneUsageLine) {
     const tool_result result = run_vorn(dir, call);
     EXPECT_EQ(result.exit_status, 2) << shown;
     EXPECT_EQ(result.out, "") << shown;
-    EXPECT_EQ(result.err, with_platform_line_ends(usage_line)) << shown;
+    const std::string usage = with_platform_line_ends(usage_line);
+    ASSERT_GT(result.err.size(), usage.size()) << shown;
+    const std::string what = result.err.substr(0, result.err.size() - usage.size());
+    EXPECT_EQ(result.err.substr(what.size()), usage) << shown;
+    EXPECT_TRUE(what.rfind("vorn: ", 0) == 0 && what.find('\n') == what.size() - 1) << what;
     EXPECT_EQ(everything_in(dir), names{"o.pal"}) << shown;
   }
 }
 
-// vorn palette gives each palette the bytes palconv gives it as o.pal, and palconv's warnings,
-// under the palette's name.
+// The lines that palconv's warnings name, in order: its byte order mark's is line 1.
+std::vector<std::string> lines_warned_by_palconv(const std::string& messages) {
+  std::vector<std::string> lines;
+  for (std::size_t at = 0;
+       (at = messages.find("palconv: o.pal: warning: ", at)) != std::string::npos; ++at) {
+    const std::string text = messages.substr(at + 25, messages.find('\n', at) - at - 25);
+    lines.push_back(text.rfind("line ", 0) == 0 ? text.substr(5, text.find(' ', 5) - 5) : "1");
+  }
+  return lines;
+}
+
+// The lines that vorn's warnings on palettes/sky.pal name, in order; each message must be one.
+std::vector<std::string> lines_warned_by_vorn(const std::string& messages) {
+  std::vector<std::string> lines;
+  const std::string start = "palettes/sky.pal:";
+  for (std::size_t at = 0; at < messages.size(); at = messages.find('\n', at) + 1) {
+    EXPECT_EQ(messages.compare(at, start.size(), start), 0) << messages;
+    const std::size_t number = at + start.size();
+    const std::size_t end = messages.find(": warning: ", number);
+    EXPECT_NE(end, std::string::npos) << messages;
+    lines.push_back(messages.substr(number, end - number));
+  }
+  return lines;
+}
+
+// vorn palette gives each palette the bytes palconv gives it as o.pal, and warns of the lines
+// that palconv warns of, under the palette's name.
 TEST(Vorn, ConvertsEveryPaletteOfTheTableAsPalconvDoes) {
   std::vector<std::string> palettes = {"1 2 3\n4 5 6\n",
                                        "\xEF\xBB\xBF"
@@ -116,11 +149,7 @@ TEST(Vorn, ConvertsEveryPaletteOfTheTableAsPalconvDoes) {
     const tool_result result = run_vorn(dir, {"palette", "palettes/sky.pal", "gen/sky.c"});
     EXPECT_EQ(result.exit_status, 0) << why;
     EXPECT_EQ(read_file(dir.file("gen/sky.c")), read_file(by_palconv.file("o.c"))) << why;
-    std::string warnings = expected.err;
-    for (std::size_t at = 0; (at = warnings.find("palconv: o.pal:", at)) != std::string::npos;) {
-      warnings.replace(at, 15, "palettes/sky.pal:");
-    }
-    EXPECT_EQ(result.err, warnings) << why;
+    EXPECT_EQ(lines_warned_by_vorn(result.err), lines_warned_by_palconv(expected.err)) << why;
     EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "palettes", "palettes/sky.pal"}))
         << why;
   }
@@ -165,16 +194,19 @@ bool is_one_line_from(const std::string& text, const std::string& start) {
   return text.rfind(start, 0) == 0 && text.find('\n') == text.size() - 1;
 }
 
-// What is in the way of an output is kept, and the run fails with one line that names it.
+// What is in the way of an output is kept, and the run fails with one line that says what could
+// not be done to which file.
 TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
   const struct {
     const char* output;
     const char* in_the_way;
+    const char* line_start;
     names left;
   } cases[] = {
-      {"gen/sky.c", "gen", names{"gen", "sky.pal"}},
-      {"gen/sub/sky.c", "gen", names{"gen", "sky.pal"}},
-      {"sky.c", "sky.c/", names{"sky.c", "sky.c/keep", "sky.pal"}},
+      {"gen/sky.c", "gen", "vorn: cannot create gen/sky.c.vorn-", names{"gen", "sky.pal"}},
+      {"gen/sub/sky.c", "gen", "vorn: cannot create gen/sub/sky.c.vorn-", names{"gen", "sky.pal"}},
+      {"sky.c", "sky.c/", "vorn: cannot rename sky.c.vorn-",
+       names{"sky.c", "sky.c/keep", "sky.pal"}},
   };
   for (const auto& c : cases) {
     for (const bool stamp : {false, true}) {
@@ -190,8 +222,7 @@ TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
       const tool_result result = stamp ? run_vorn(dir, {"stamp", c.output})
                                        : run_vorn(dir, {"palette", "sky.pal", c.output});
       EXPECT_EQ(result.exit_status, 1) << c.output;
-      EXPECT_TRUE(is_one_line_from(result.err, std::string("vorn: ") + c.output + ": "))
-          << result.err;
+      EXPECT_TRUE(is_one_line_from(result.err, c.line_start)) << result.err;
       EXPECT_EQ(everything_in(dir), c.left) << c.output;
     }
   }
@@ -203,7 +234,12 @@ TEST(Vorn, APaletteThatCannotBeReadLeavesNoList) {
   write_file(dir.file("sky.c"), "an old list");
   const tool_result result = run_vorn(dir, {"palette", "sky.pal", "sky.c"});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_TRUE(is_one_line_from(result.err, "vorn: sky.pal: ")) << result.err;
+#ifdef _WIN32
+  EXPECT_TRUE(is_one_line_from(result.err, "vorn: cannot open sky.pal: ")) << result.err;
+#else
+  // A directory opens for reading on POSIX; its first read fails.
+  EXPECT_TRUE(is_one_line_from(result.err, "vorn: cannot read sky.pal: ")) << result.err;
+#endif
   EXPECT_EQ(everything_in(dir), names{"sky.pal"});
 }
 
@@ -227,15 +263,20 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
       {{"palette", "sky.pal", "sky.c"}, full_size - 1},
       {{"stamp", "sky.c"}, 100},
   };
-  for (const auto& c : cases) {
-    const scratch_dir dir;
-    write_file(dir.file("sky.pal"), large);
-    write_file(dir.file("sky.c"), "");
-    const tool_result result =
-        run_tool_with_file_size_limit(dir, vorn, {{"SOURCE_DATE_EPOCH", "0"}}, c.call, c.limit);
-    EXPECT_EQ(result.exit_status, 1) << c.limit;
-    EXPECT_EQ(result.err, "vorn: sky.c: File too large\n") << c.limit;
-    EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << c.limit;
+  // vorn ignores SIGXFSZ itself, so that a run started as a shell starts it fails instead of
+  // being killed with its new version left behind.
+  for (const auto signal : {file_size_signal::ignored, file_size_signal::default_action}) {
+    for (const auto& c : cases) {
+      const scratch_dir dir;
+      write_file(dir.file("sky.pal"), large);
+      write_file(dir.file("sky.c"), "");
+      const tool_result result = run_tool_with_file_size_limit(
+          dir, vorn, {{"SOURCE_DATE_EPOCH", "0"}}, c.call, c.limit, signal);
+      EXPECT_EQ(result.exit_status, 1) << c.limit;
+      EXPECT_TRUE(is_one_line_from(result.err, "vorn: cannot write sky.c.vorn-")) << result.err;
+      EXPECT_TRUE(result.err.ends_with(": File too large\n")) << result.err;
+      EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << c.limit;
+    }
   }
 #endif
 }

@@ -13,6 +13,12 @@
 #include <string>
 #include <system_error>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "failing_file_calls.h"
 #include "palette_cases.h"
 #include "palette_samples.h"
@@ -36,11 +42,11 @@ struct run_result {
 
 // Runs the conversion in `dir` on `from` and `to`, named from there, with its messages caught.
 run_result convert_in(const scratch_dir& dir, const file_calls& calls, const char* from = input,
-                      const char* to = output) {
+                      const char* to = output, bool fatal_warnings = false) {
   const fs::path previous = fs::current_path();
   fs::current_path(dir.work());
   captured_stream messages;
-  const int status = convert_palette_file(calls, from, to, messages.get());
+  const int status = convert_palette_file(calls, from, to, fatal_warnings, messages.get());
   fs::current_path(previous);
   return {status, messages.text()};
 }
@@ -77,24 +83,29 @@ TEST(ConvertPaletteFile, GivesPalconvsListForEveryPaletteOfTheTable) {
   }
 }
 
+const std::string lf_text =
+    "an LF that follows no CR: lines end at CR, so what follows it reads as part of this line; "
+    "give the file CR LF line ends (unix2dos), and where Git changed them, keep palettes byte for "
+    "byte with \"*.pal -text\" in .gitattributes\n";
+const std::string bom_text =
+    "the file starts with a UTF-8 byte order mark (EF BB BF), which makes the first value 0; "
+    "save it without one\n";
+
+// Warnings as compilers write them, so that editors and CI annotations find the line: under the
+// palette's name as given, the byte order mark at line 1, the LF at its own line.
 TEST(ConvertPaletteFile, WarnsUnderThePalettesNameAsGiven) {
-  const std::string lf_warning =
-      ": warning: line 1 has an LF that follows no CR; lines end at CR, so what follows the LF "
-      "reads as part of line 1\n";
-  const std::string bom_warning =
-      ": warning: it starts with a UTF-8 byte order mark (EF BB BF), which makes the first value "
-      "0\n";
   const struct {
     std::string palette;
     const char* name;
     std::string messages;
   } cases[] = {
-      {"1 2 3\n4 5 6\n", input, input + lf_warning},
+      {"1 2 3\n4 5 6\n", input, input + std::string(":1: warning: ") + lf_text},
+      {"1 2 3\r\n4 5 6\r\n7 8 9\n", input, input + std::string(":3: warning: ") + lf_text},
       {"\xEF\xBB\xBF"
-       "1 2 3\n",
+       "1 2 3\r\n4 5 6\n",
        "./palettes/../palettes/sky.pal",
-       "./palettes/../palettes/sky.pal" + bom_warning + "./palettes/../palettes/sky.pal" +
-           lf_warning},
+       "./palettes/../palettes/sky.pal:1: warning: " + bom_text +
+           "./palettes/../palettes/sky.pal:2: warning: " + lf_text},
       {palette, input, ""},
   };
   for (const auto& c : cases) {
@@ -102,33 +113,101 @@ TEST(ConvertPaletteFile, WarnsUnderThePalettesNameAsGiven) {
     const run_result result = convert_in(files.dir, system_file_calls, c.name);
     EXPECT_EQ(result.exit_status, 0) << c.name;
     EXPECT_EQ(result.messages, c.messages) << c.name;
+    EXPECT_TRUE(fs::exists(files.dir.file(output))) << c.name;
   }
 }
 
-std::string failure_line(const char* file, int error) {
-  return std::string("vorn: ") + file + ": " + std::strerror(error) + "\n";
+// With fatal warnings, a palette that warns fails the run: each warning shown as an error, no
+// list left, not even the old one, and the palette kept; one that does not warn converts.
+TEST(ConvertPaletteFile, FatalWarningsFailTheRunAndLeaveNoList) {
+  const struct {
+    std::string palette;
+    std::string messages;
+    const char* why;
+  } cases[] = {
+      {"1 2 3\n4 5 6\n", input + std::string(":1: error: ") + lf_text, "LF lines"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\r\n",
+       input + std::string(":1: error: ") + bom_text, "a byte order mark"},
+  };
+  for (const auto& c : cases) {
+    const palette_dir files(c.palette);
+    const run_result result = convert_in(files.dir, system_file_calls, input, output, true);
+    EXPECT_EQ(result.exit_status, 1) << c.why;
+    EXPECT_EQ(result.messages, c.messages) << c.why;
+    EXPECT_EQ(files.made(), nothing) << c.why;
+    EXPECT_EQ(read_file(files.dir.file(input)), c.palette) << c.why;
+  }
+  const palette_dir files;
+  const run_result result = convert_in(files.dir, system_file_calls, input, output, true);
+  EXPECT_EQ(result.exit_status, 0);
+  EXPECT_EQ(result.messages, "");
+  EXPECT_EQ(read_file(files.dir.file(output)), list);
 }
 
-// Each failure is one line that names its file, and leaves no list, neither old nor part of a new
-// one, so that a build converts the palette again; the palette is kept.
-TEST(ConvertPaletteFile, EveryFailureLeavesNoList) {
+unsigned long this_process() {
+#ifdef _WIN32
+  return static_cast<unsigned long>(_getpid());
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// `line` with "{new}" standing for the first new version's name of the output.
+std::string expected_line(std::string line) {
+  const std::string placeholder = "{new}";
+  const std::string::size_type at = line.find(placeholder);
+  if (at != std::string::npos) {
+    line.replace(at, placeholder.size(),
+                 std::string(output) + ".vorn-" + std::to_string(this_process()) + "-0");
+  }
+  return line;
+}
+
+enum class output_kind { same_name, hard_link, symbolic_link, other_file };
+
+// Makes `name` another name of the palette; false when this system cannot.
+bool link_to_palette(const scratch_dir& dir, output_kind kind, const char* name) {
+  std::error_code error;
+  if (kind == output_kind::hard_link) {
+    fs::create_hard_link(dir.file(input), dir.file(name), error);
+  } else if (kind == output_kind::symbolic_link) {
+    fs::create_symlink("../palettes/sky.pal", dir.file(name), error);
+  }
+  if (error) {
+    std::cout << "skipped: this system cannot make the link: " << error.message() << '\n';
+  }
+  return !error;
+}
+
+// Each failure is one line that says what could not be done to which file and why. A run that
+// cannot tell whether the list is the palette keeps both; every other failure leaves no list,
+// neither old nor part of a new one, so that a build converts the palette again. The palette is
+// kept in every case.
+TEST(ConvertPaletteFile, EveryFailureIsOneLineAndLeavesNoList) {
   const struct {
     call_fault fault;
-    const char* named;
+    std::string line;
+    const std::set<std::string>& left;
   } cases[] = {
-      {{file_call::open_input, ENOENT, 1}, input},
-      {{file_call::open_input, EACCES, 1}, input},
-      {{file_call::state_of_open_file, EIO, 1}, input},
-      {{file_call::create_new, EACCES, 1}, output},
-      {{file_call::create_new, ENOSPC, 1}, output},
-      {{file_call::read, EIO, 1}, input},
-      {{file_call::read, EIO, 3}, input},
-      {{file_call::write, ENOSPC, 1}, output},
-      {{file_call::write, EFBIG, 2}, output},
-      {{file_call::close, EIO, 1}, input},
-      {{file_call::close, ENOSPC, 2}, output},
-      {{file_call::rename, EACCES, 1}, output},
-      {{file_call::rename, EXDEV, 1}, output},
+      {{file_call::open_input, ENOENT, 1}, "vorn: cannot open palettes/sky.pal", nothing},
+      {{file_call::open_input, EACCES, 1}, "vorn: cannot open palettes/sky.pal", nothing},
+      {{file_call::state_of_open_file, EIO, 1},
+       "vorn: cannot tell whether gen/sky.c is palettes/sky.pal, so both are left unchanged",
+       just_the_output},
+      {{file_call::state_of_name, EACCES, 1},
+       "vorn: cannot tell whether gen/sky.c is palettes/sky.pal, so both are left unchanged",
+       just_the_output},
+      {{file_call::create_new, EACCES, 1}, "vorn: cannot create {new}", nothing},
+      {{file_call::create_new, ENOSPC, 1}, "vorn: cannot create {new}", nothing},
+      {{file_call::read, EIO, 1}, "vorn: cannot read palettes/sky.pal", nothing},
+      {{file_call::read, EIO, 3}, "vorn: cannot read palettes/sky.pal", nothing},
+      {{file_call::write, ENOSPC, 1}, "vorn: cannot write {new}", nothing},
+      {{file_call::write, EFBIG, 2}, "vorn: cannot write {new}", nothing},
+      {{file_call::close, EIO, 1}, "vorn: cannot read palettes/sky.pal", nothing},
+      {{file_call::close, ENOSPC, 2}, "vorn: cannot close {new}", nothing},
+      {{file_call::rename, EACCES, 1}, "vorn: cannot rename {new} to gen/sky.c", nothing},
+      {{file_call::rename, EXDEV, 1}, "vorn: cannot rename {new} to gen/sky.c", nothing},
   };
   // Several blocks each way, so that a later read or write can fail too.
   const std::string large = many_palette_lines(60000);
@@ -138,19 +217,51 @@ TEST(ConvertPaletteFile, EveryFailureLeavesNoList) {
     const palette_dir files(large);
     const run_result result = convert_in(files.dir, calls_failing(c.fault));
     EXPECT_EQ(result.exit_status, 1) << why;
-    EXPECT_EQ(result.messages, failure_line(c.named, c.fault.error)) << why;
-    EXPECT_EQ(files.made(), nothing) << why;
+    EXPECT_EQ(result.messages, expected_line(c.line) + ": " + std::strerror(c.fault.error) + "\n")
+        << why;
+    EXPECT_EQ(files.made(), c.left) << why;
     EXPECT_EQ(read_file(files.dir.file(input)), large) << why;
   }
 }
 
-TEST(ConvertPaletteFile, AMissingPaletteLeavesNoList) {
-  const palette_dir files;
-  fs::remove(files.dir.file(input));
-  const run_result result = convert_in(files.dir, system_file_calls);
-  EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.messages, failure_line(input, ENOENT));
-  EXPECT_EQ(files.made(), nothing);
+// A run never writes nor removes its palette, whatever fails and wherever the list would go:
+// the palette's own name, another name of it, or another file.
+TEST(ConvertPaletteFile, NoFailureTouchesThePalette) {
+  constexpr file_call every_call[] = {
+      file_call::open_input,    file_call::create_new,     file_call::read,
+      file_call::write,         file_call::close,          file_call::rename,
+      file_call::remove,        file_call::make_directory, file_call::state_of_open_file,
+      file_call::state_of_name,
+  };
+  // A lookup that says a name leads nowhere is believed, so that fault is not planted in it.
+  constexpr int errors[] = {EIO, EACCES, ENOENT};
+  for (const output_kind kind :
+       {output_kind::same_name, output_kind::hard_link, output_kind::other_file}) {
+    for (const file_call call : every_call) {
+      for (const int error : errors) {
+        if (error == ENOENT && call == file_call::state_of_name) {
+          continue;
+        }
+        for (int nth = 1; nth <= 3; ++nth) {
+          const std::string why = std::string(call_name(call)) + " #" + std::to_string(nth) + ": " +
+                                  std::strerror(error) + ", list " +
+                                  std::to_string(static_cast<int>(kind));
+          const palette_dir files;
+          const char* to = output;
+          if (kind == output_kind::same_name) {
+            to = input;
+          } else if (kind == output_kind::hard_link) {
+            fs::remove(files.dir.file(output));
+            if (!link_to_palette(files.dir, kind, output)) {
+              return;
+            }
+          }
+          static_cast<void>(convert_in(files.dir, calls_failing({call, error, nth}), input, to));
+          EXPECT_EQ(read_file(files.dir.file(input)), palette) << why;
+        }
+      }
+    }
+  }
 }
 
 // What the test's read does to the palette once it has read its first block.
@@ -184,6 +295,12 @@ TEST(ConvertPaletteFile, APaletteEditedWhileItIsReadFailsTheRun) {
          fs::last_write_time(input, written + std::chrono::seconds(1));
        },
        false, "rewritten in place, its size kept"},
+      {[] {
+         const auto written = fs::last_write_time(input);
+         write_file(input, std::string(palette.size(), '3'));
+         fs::last_write_time(input, written);
+       },
+       false, "rewritten in place, its size kept and its time put back"},
       {[] { fs::remove(input); }, true, "removed"},
   };
   for (const auto& c : cases) {
@@ -211,32 +328,20 @@ TEST(ConvertPaletteFile, OnlyARegularPaletteIsCheckedForEdits) {
   const palette_dir files;
   file_calls calls = system_file_calls;
   calls.state_of_open_file = [](std::FILE*, file_state* state) {
-    *state = {1, 2, 0, 0, false};
+    *state = {1, 2, 0, 0, 0, false};
     return 0;
   };
-  calls.state_of_name = [](const char*, file_state* state) {
-    *state = {1, 2, 0, 1, false};
+  // The pipe's times have moved on by the end; the list is no file yet.
+  calls.state_of_name = [](const char* path, file_state* state) {
+    if (std::strcmp(path, output) == 0) {
+      return ENOENT;
+    }
+    *state = {1, 2, 0, 1, 1, false};
     return 0;
   };
   const run_result result = convert_in(files.dir, calls);
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(read_file(files.dir.file(output)), list);
-}
-
-enum class output_kind { same_name, hard_link, symbolic_link };
-
-// Makes `name` another name of the palette; false when this system cannot.
-bool link_to_palette(const scratch_dir& dir, output_kind kind, const char* name) {
-  std::error_code error;
-  if (kind == output_kind::hard_link) {
-    fs::create_hard_link(dir.file(input), dir.file(name), error);
-  } else if (kind == output_kind::symbolic_link) {
-    fs::create_symlink("../palettes/sky.pal", dir.file(name), error);
-  }
-  if (error) {
-    std::cout << "skipped: this system cannot make the link: " << error.message() << '\n';
-  }
-  return !error;
 }
 
 // The list written over the palette would lose it: refused, whether or not the palette can be

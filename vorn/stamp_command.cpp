@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "messages.h"
 #include "replace_file.h"
 #include "stamp.h"
 #include "stamp_file.h"
@@ -68,10 +69,13 @@ stamp_unit make_unit(const build_stamp& stamp, bool hidden) {
   return unit;
 }
 
-// Nothing more can be done when a message itself cannot be printed, so that result goes unused.
-int report_error(std::FILE* messages, const char* output, int error) {
-  static_cast<void>(std::fprintf(messages, "vorn: %s: %s\n", output, std::strerror(error)));
-  return EXIT_FAILURE;
+// `output` as messages show it, for the stamp's own failure lines.
+const char* shown_output(const char* output) {
+  static message_line shown;
+  clear(shown);
+  add_name(shown, output);
+  shown.text[shown.length] = '\0';
+  return shown.text;
 }
 
 }  // namespace
@@ -82,22 +86,28 @@ int write_stamp_file(const file_calls& calls, clock_reading (*read)(), const cha
   const stamp_failure failure = make_build_stamp(read, override_text, &stamp);
   if (failure != stamp_failure::none) {
     remove_old_file(calls, output);
-    print_stamp_failure(messages, "vorn", output, failure, override_text, "");
+    print_stamp_failure(messages, "vorn", shown_output(output), failure, override_text, "");
     return EXIT_FAILURE;
   }
   const stamp_unit unit = make_unit(stamp, hidden);
   file_replacement replacement{};
   int error = begin_replacement(calls, output, true, &replacement);
   if (error != 0) {
-    return report_error(messages, output, error);
+    report_replacement_failure(messages, replacement, error);
+    return EXIT_FAILURE;
   }
   error = calls.write(replacement.file, unit.text, unit.length);
   if (error != 0) {
+    report_failure(messages, "write", replacement.temporary_path, error);
     abandon_replacement(calls, &replacement);
-    return report_error(messages, output, error);
+    return EXIT_FAILURE;
   }
   error = finish_replacement(calls, &replacement);
-  return error == 0 ? EXIT_SUCCESS : report_error(messages, output, error);
+  if (error != 0) {
+    report_replacement_failure(messages, replacement, error);
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
 }
 
 const char* epoch_to_stamp(const char* environment, const char* default_epoch) {

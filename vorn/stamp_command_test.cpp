@@ -9,6 +9,12 @@
 #include <filesystem>
 #include <string>
 
+#ifdef _WIN32
+#include <process.h>
+#else
+#include <unistd.h>
+#endif
+
 #include "failing_file_calls.h"
 #include "tool_run.h"
 
@@ -114,6 +120,20 @@ std::string failure_line(const std::string& reason) {
   return std::string("vorn: ") + output + ": " + reason + "\n";
 }
 
+unsigned long this_process() {
+#ifdef _WIN32
+  return static_cast<unsigned long>(_getpid());
+#else
+  return static_cast<unsigned long>(getpid());
+#endif
+}
+
+// The line for a failed `operation` on the stamp's first new version, for `error`.
+std::string new_version_line(const char* operation, int error) {
+  return std::string("vorn: cannot ") + operation + " " + output + ".vorn-" +
+         std::to_string(this_process()) + "-0: " + std::strerror(error) + "\n";
+}
+
 // A stamp that cannot be made or written leaves none, so that no build compiles an old one in.
 TEST(WriteStampFile, EveryFailureLeavesNoStamp) {
   const struct {
@@ -137,10 +157,14 @@ TEST(WriteStampFile, EveryFailureLeavesNoStamp) {
       {leap_day_clock,
        nullptr,
        {file_call::create_new, EACCES, 1},
-       failure_line(std::strerror(EACCES))},
-      {leap_day_clock, nullptr, {file_call::write, ENOSPC, 1}, failure_line(std::strerror(ENOSPC))},
-      {leap_day_clock, nullptr, {file_call::close, EIO, 1}, failure_line(std::strerror(EIO))},
-      {leap_day_clock, nullptr, {file_call::rename, EXDEV, 1}, failure_line(std::strerror(EXDEV))},
+       new_version_line("create", EACCES)},
+      {leap_day_clock, nullptr, {file_call::write, ENOSPC, 1}, new_version_line("write", ENOSPC)},
+      {leap_day_clock, nullptr, {file_call::close, EIO, 1}, new_version_line("close", EIO)},
+      {leap_day_clock,
+       nullptr,
+       {file_call::rename, EXDEV, 1},
+       "vorn: cannot rename " + std::string(output) + ".vorn-" + std::to_string(this_process()) +
+           "-0 to " + output + ": " + std::strerror(EXDEV) + "\n"},
   };
   for (const auto& c : cases) {
     for (const bool old_stamp : {false, true}) {

@@ -233,12 +233,13 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
 tool_result run_tool_with_file_size_limit(const scratch_dir& dir, const std::string& program,
                                           std::initializer_list<env_setting> env,
                                           const std::vector<std::string>& arguments,
-                                          unsigned long long size_limit) {
+                                          unsigned long long size_limit, file_size_signal signal) {
   rlimit saved{};
   EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
   rlimit limited = saved;
   limited.rlim_cur = static_cast<rlim_t>(size_limit);
-  const auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+  const auto previous_handler =
+      std::signal(SIGXFSZ, signal == file_size_signal::ignored ? SIG_IGN : SIG_DFL);
   EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
   tool_result result = run_tool(dir, program, env, arguments);
   setrlimit(RLIMIT_FSIZE, &saved);

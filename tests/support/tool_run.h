@@ -72,12 +72,17 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
 // Runs `argv` (a program's path, then its arguments), no shell in between, in `dir.work()`.
 tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv);
 
-// run_tool with the files the run writes limited to `size_limit` bytes, and SIGXFSZ ignored, so
-// that a write past the limit fails with EFBIG (POSIX only).
+// Whether a run under a file-size limit starts with SIGXFSZ ignored, so that a write past the
+// limit fails with EFBIG, or with its default action, which kills the run unless it ignores the
+// signal itself, as a shell's child starts.
+enum class file_size_signal { ignored, default_action };
+
+// run_tool with the files the run writes limited to `size_limit` bytes (POSIX only).
 tool_result run_tool_with_file_size_limit(const scratch_dir& dir, const std::string& program,
                                           std::initializer_list<env_setting> env,
                                           const std::vector<std::string>& arguments,
-                                          unsigned long long size_limit);
+                                          unsigned long long size_limit,
+                                          file_size_signal signal = file_size_signal::ignored);
 
 // Whether compile_and_run_c89 has a C compiler to run (not so in a Windows build tested under
 // Wine).
