@@ -13,13 +13,8 @@
 #include <string>
 #include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "failing_file_calls.h"
+#include "process_number.h"
 #include "palette_cases.h"
 #include "palette_samples.h"
 #include "tool_run.h"
@@ -143,14 +138,6 @@ TEST(ConvertPaletteFile, FatalWarningsFailTheRunAndLeaveNoList) {
   EXPECT_EQ(result.exit_status, 0);
   EXPECT_EQ(result.messages, "");
   EXPECT_EQ(read_file(files.dir.file(output)), list);
-}
-
-unsigned long this_process() {
-#ifdef _WIN32
-  return static_cast<unsigned long>(_getpid());
-#else
-  return static_cast<unsigned long>(getpid());
-#endif
 }
 
 // `line` with "{new}" standing for the first new version's name of the output.

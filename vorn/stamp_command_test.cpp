@@ -9,13 +9,8 @@
 #include <filesystem>
 #include <string>
 
-#ifdef _WIN32
-#include <process.h>
-#else
-#include <unistd.h>
-#endif
-
 #include "failing_file_calls.h"
+#include "process_number.h"
 #include "tool_run.h"
 
 namespace {
@@ -118,14 +113,6 @@ TEST(WriteStampFile, WritesOneReadingAsAUnitOfItsOwn) {
 
 std::string failure_line(const std::string& reason) {
   return std::string("vorn: ") + output + ": " + reason + "\n";
-}
-
-unsigned long this_process() {
-#ifdef _WIN32
-  return static_cast<unsigned long>(_getpid());
-#else
-  return static_cast<unsigned long>(getpid());
-#endif
 }
 
 // The line for a failed `operation` on the stamp's first new version, for `error`.

@@ -13,6 +13,10 @@ include_guard(GLOBAL)
 cmake_policy(PUSH)
 cmake_policy(VERSION 3.25)
 
+# A palette that vorn warns of is most likely one that a checkout changed, and its list is then
+# wrong: by default the build fails on it. A host that has to build such a palette turns this off.
+option(VORN_FATAL_WARNINGS "vorn_add_palette: a palette that vorn warns of fails the build" ON)
+
 # The checks that every call makes of its target: one built here, of a type that compiles
 # sources, defined in the directory of the call (where the generated files are made).
 function(_vorn_require_target function target)
@@ -308,11 +312,22 @@ that the target's sources include as ``#include "<name>/o.c"``.
   or one in the build tree. Its path may hold neither ``;`` nor ``\``.
 
 What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
-the command that makes it, and again each time that command runs) or to vorn. The warnings
-about the palette (LF-only lines, a byte order mark) show in the build output under the palette
-file's name as the call gave it, such as ``palettes/sea.pal: warning: ...``. A conversion that
-fails, or a palette that changes while it is converted, fails that build with no ``o.c`` left,
-so the next build converts it again; a stopped build leaves the old ``o.c`` or none.
+the command that makes it, and again each time that command runs), to vorn, or to
+``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while it is
+converted, fails that build with no ``o.c`` left, so the next build converts it again; a stopped
+build leaves the old ``o.c`` or none.
+
+A palette that vorn warns of (lines with LF ends, as a checkout that changes line ends leaves a
+CR LF palette; a byte order mark) fails the build too, with no ``o.c``: vorn runs with
+``--fatal-warnings``. The build output names the palette file as the call gave it, and the line,
+as compilers do, such as ``palettes/sea.pal:1: error: ...``, with how to mend the file.
+
+``VORN_FATAL_WARNINGS``
+  A ``BOOL`` cache variable, ``ON`` unless set, for installed and in-tree hosts alike. ``OFF``
+  (``cmake -DVORN_FATAL_WARNINGS=OFF <build dir>``) lets such a palette through: it is converted
+  as vorn reads it, and the message shows as ``palettes/sea.pal:1: warning: ...``. The function
+  reads the variable when it is called, so a host may also set it in its own code, before
+  ``find_package(vorn)`` or ``add_subdirectory()``: ``set(VORN_FATAL_WARNINGS OFF CACHE BOOL "")``.
 
 Limits: the target must exist before the call; a name once a target.
 
@@ -370,9 +385,15 @@ function(vorn_add_palette)
 
   _vorn_generated_dir("${target}" dir)
   set(list "${dir}/palettes/${name}/o.c")
+  # A changed command line converts the palette again (Ninja and the Makefile generators keep a
+  # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
+  set(fatal "")
+  if(VORN_FATAL_WARNINGS)
+    set(fatal --fatal-warnings)
+  endif()
   add_custom_command(
     OUTPUT "${list}"
-    COMMAND $<TARGET_FILE:vorn::vorn> palette "${palette}" "${list}"
+    COMMAND $<TARGET_FILE:vorn::vorn> palette ${fatal} -- "${palette}" "${list}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Converting palette ${name} for ${target}"

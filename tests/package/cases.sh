@@ -95,6 +95,104 @@ case_meson_host_clang() {
   meson_host meson-host-clang CC=clang CFLAGS=-Wmissing-variable-declarations
 }
 
+# A palette whose CR LF ends a checkout turned into LF (as Git's text=auto does) fails each example
+# host's build, which names the palette and the line and leaves no list; the host's own way of
+# letting warnings through builds it, the message then a warning and the list the one entry vorn
+# reads.
+lf_ends() {  # palette
+  tr -d '\r' <"$1" >"$1.lf"
+  mv "$1.lf" "$1"
+}
+
+# expect_one_sky_entry OUTPUT: the program's output of the palette read as one line.
+expect_one_sky_entry() {
+  expect_line "$1" "sky 0: 0 0 0"
+  expect_no_match "$1" '^sky 1:'
+}
+
+# cmake_lf_palette GENERATOR: examples/host against the install; VORN_FATAL_WARNINGS=OFF lets the
+# palette through, and ON again converts it again, so that the build fails again.
+cmake_lf_palette() {
+  local generator=$1 source build
+  needs_generator "$generator"
+  build=$scratch/cmake-lf-${generator// /_}
+  source=$build-source
+  cp -R "$root/examples/host" "$source"
+  lf_ends "$source/palettes/sky.pal"
+  cmake -S "$source" -B "$build" -G "$generator" -DCMAKE_PREFIX_PATH="$prefix" >/dev/null
+  build_fails "$build" "palettes/sky.pal:1: error: an LF that follows no CR"
+  [ ! -e "$build/vorn-generated/palette_demo/palettes/sky/o.c" ] || fail "the palette left its o.c"
+  cmake -DVORN_FATAL_WARNINGS=OFF "$build" >/dev/null
+  build "$build"
+  expect_match "$build.log" '(^|[] ])palettes/sky\.pal:1: warning: an LF that follows no CR'
+  "$build/palette_demo" >"$build.out"
+  expect_one_sky_entry "$build.out"
+  cmake -DVORN_FATAL_WARNINGS=ON "$build" >/dev/null
+  build_fails "$build" "palettes/sky.pal:1: error: an LF that follows no CR"
+}
+
+case_cmake_lf_palette_ninja() { cmake_lf_palette Ninja; }
+case_cmake_lf_palette_makefiles() { cmake_lf_palette "Unix Makefiles"; }
+
+# examples/make-host: `make VORN_PALETTE_FLAGS=` lets the palette through.
+case_make_host_lf_palette() {
+  needs make cc pkg-config
+  local host=$scratch/make-host-lf
+  cp -R "$root/examples/make-host" "$host"
+  lf_ends "$host/palettes/sky.pal"
+  fails "$host.log" make -C "$host"
+  expect_match "$host.log" '^palettes/sky\.pal:1: error: an LF that follows no CR'
+  [ ! -e "$host/gen/sky/o.c" ] || fail "the palette left gen/sky/o.c"
+  succeeds "$host.log" make -C "$host" VORN_PALETTE_FLAGS=
+  expect_match "$host.log" '^palettes/sky\.pal:1: warning: an LF that follows no CR'
+  "$host/palette_demo" >"$host.out"
+  expect_one_sky_entry "$host.out"
+}
+
+# examples/meson-host: the project option vorn_fatal_warnings=false lets the palette through.
+# Meson gives vorn the palette's path from the build directory.
+case_meson_host_lf_palette() {
+  needs meson ninja cc pkg-config
+  local source=$scratch/meson-host-lf-source build=$scratch/meson-host-lf
+  local palette='^\.\./meson-host-lf-source/palettes/sky\.pal:1:'
+  cp -R "$root/examples/meson-host" "$source"
+  lf_ends "$source/palettes/sky.pal"
+  succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
+  fails "$build.log" ninja -C "$build"
+  expect_match "$build.log" "$palette error: an LF that follows no CR"
+  [ ! -e "$build/sky.inc" ] || fail "the palette left sky.inc"
+  succeeds "$build.log" meson configure -Dvorn_fatal_warnings=false "$build"
+  succeeds "$build.log" ninja -C "$build"
+  expect_match "$build.log" "$palette warning: an LF that follows no CR"
+  "$build/palette_demo" >"$build.out"
+  expect_one_sky_entry "$build.out"
+}
+
+# examples/autotools-host, out of its tree, whose rules name the palette under the source
+# directory as configure was given it: `make VORN_PALETTE_FLAGS=` lets the palette through for
+# one make, and `configure VORN_PALETTE_FLAGS=` for the build directory.
+case_autotools_host_lf_palette() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/autotools-host-lf-source build=$scratch/autotools-host-lf
+  local palette='^/.*/autotools-host-lf-source/palettes/sky\.pal:1:'
+  cp -R "$root/examples/autotools-host" "$source"
+  lf_ends "$source/palettes/sky.pal"
+  succeeds "$build.log" autoreconf -i "$source"
+  mkdir -p "$build"
+  (cd "$build" && succeeds "$build.log" "$source/configure")
+  fails "$build.log" make -C "$build"
+  expect_match "$build.log" "$palette error: an LF that follows no CR"
+  [ ! -e "$build/gen/sky/o.c" ] || fail "the palette left gen/sky/o.c"
+  succeeds "$build.log" make -C "$build" VORN_PALETTE_FLAGS=
+  expect_match "$build.log" "$palette warning: an LF that follows no CR"
+  "$build/palette_demo" >"$build.out"
+  expect_one_sky_entry "$build.out"
+  succeeds "$build.log" make -C "$build" clean
+  (cd "$build" && succeeds "$build.log" "$source/configure" VORN_PALETTE_FLAGS=)
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" "$palette warning: an LF that follows no CR"
+}
+
 # The Debian and tar packages, made twice from one SOURCE_DATE_EPOCH: bit-identical, and lintian
 # finds nothing.
 case_packages() {

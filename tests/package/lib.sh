@@ -13,6 +13,21 @@ expect_no_match() {  # file pattern
   if grep -qE -e "$2" "$1"; then cat "$1"; fail "unexpected /$2/"; fi
 }
 
+# A command that must succeed, or fail, with what it printed in `log`.
+succeeds() {  # log command...
+  local log=$1
+  shift
+  "$@" >"$log" 2>&1 || { cat "$log"; fail "$*"; }
+}
+fails() {  # log command...
+  local log=$1
+  shift
+  if "$@" >"$log" 2>&1; then
+    cat "$log"
+    fail "$* succeeded"
+  fi
+}
+
 # Skips the case (exit 77, which ctest reports as skipped) when a program it needs is missing.
 needs() {  # program...
   local program
@@ -51,16 +66,18 @@ make_host() {
   expect_no_match "$make_host.log" 'gen/fire'
   "$make_host/palette_demo" >"$make_host.out"
   expect_line "$make_host.out" "sky 1: 1 2 3"
-  # A warning names its palette, and a palette that cannot be read leaves no list to compile.
+  # A palette warned of fails the make, named with its line, and its old list goes; a palette
+  # that cannot be read leaves no list to compile either.
   printf '1 2 3\n' >"$make_host/palettes/fire.pal"
-  make_strictly
-  expect_match "$make_host.log" '^palettes/fire\.pal: warning: line 1 has an LF that follows no CR'
+  fails "$make_host.log" make -C "$make_host"
+  expect_match "$make_host.log" '^palettes/fire\.pal:1: error: an LF that follows no CR'
+  [ ! -e "$make_host/gen/fire/o.c" ] || fail "a palette warned of left gen/fire/o.c"
   rm "$make_host/palettes/fire.pal"
   mkdir "$make_host/palettes/fire.pal"
   if make -C "$make_host" >"$make_host.log" 2>&1; then
     fail "make with a palette that cannot be read succeeded"
   fi
-  expect_match "$make_host.log" '^vorn: palettes/fire\.pal: '
+  expect_match "$make_host.log" '^vorn: cannot read palettes/fire\.pal: '
   [ ! -e "$make_host/gen/fire/o.c" ] || fail "a failed conversion left gen/fire/o.c"
 }
 
@@ -97,11 +114,15 @@ meson_host() {
   expect_match "$build.log" 'palette_demo-stamp\.c'
   build_meson
   expect_match "$build.log" 'no work to do'
-  # A warning names the palette; vorn reads SOURCE_DATE_EPOCH when the stamp is made.
+  # A palette warned of fails the build, named with its line; vorn reads SOURCE_DATE_EPOCH when
+  # the stamp is made.
   printf '1 2 3\n' >"$source/palettes/fire.pal"
+  fails "$build.log" ninja -C "$build"
+  expect_match "$build.log" 'palettes/fire\.pal:1: error: an LF that follows no CR'
+  printf '1 2 3\r\n' >"$source/palettes/fire.pal"
   SOURCE_DATE_EPOCH=951868799 build_meson
-  expect_match "$build.log" 'palettes/fire\.pal: warning: line 1 has an LF that follows no CR'
   "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "fire 0: 1 2 3"
   expect_line "$build.out" "build date: 29 February 2000"
 }
 
@@ -109,7 +130,9 @@ meson_host() {
 # the vorn.pc on PKG_CONFIG_PATH and built out of its tree with strict flags and make -j; built
 # again, after an edit to one palette, and checked by make distcheck.
 autotools_host() {
-  local source=$scratch/$1-source build=$scratch/$1
+  local source=$scratch/$1-source build=$scratch/$1 sources_before
+  # What the checkout holds, edits not yet committed too, to compare with after the build.
+  sources_before=$(cd "$root/examples/autotools-host" && find . -type f -exec cksum {} + | sort)
   cp -R "$root/examples/autotools-host" "$source"
   (cd "$source" && autoreconf -i) >"$build.log" 2>&1 || { cat "$build.log"; fail "autoreconf"; }
   mkdir -p "$build"
@@ -131,8 +154,8 @@ autotools_host() {
   "$build/palette_demo" >"$build.out"
   expect_line "$build.out" "sky 1: 1 2 3"
   make_autotools distcheck
-  [ -z "$(git -C "$root" status --porcelain -- examples/autotools-host 2>/dev/null)" ] ||
-    fail "the Autotools host changed its sources in the checkout"
+  [ "$(cd "$root/examples/autotools-host" && find . -type f -exec cksum {} + | sort)" = \
+    "$sources_before" ] || fail "the Autotools host changed its sources in the checkout"
 }
 
 # Builds `dir`, with no SOURCE_DATE_EPOCH for CMake's own re-runs, and keeps what the build

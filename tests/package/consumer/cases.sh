@@ -127,7 +127,9 @@ EOF
 
   printf '0 0 0\r\n4 5 6\r\n' >"$source/palettes/sky.pal"
   echo fail >"$control"
-  build_fails "$build" "vorn: $list: File too large"
+  # The write that fails is the one to the list's temporary name, LIST.vorn-PROCESS-TRY.
+  build_fails "$build" "vorn: cannot write $list.vorn-"
+  expect_match "$build.log" '^vorn: cannot write [^ ]*/sky/o\.c\.vorn-[0-9]+-[0-9]+: File too large$'
   [ ! -e "$list" ] || fail "a failed conversion left $list"
   echo convert >"$control"
   build "$build"

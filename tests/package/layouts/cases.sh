@@ -9,7 +9,7 @@ layout() {
   say "layouts, $mode, $generator, $compiler"
   host layouts "$(printf 'layouts-%s-%s-%s' "$mode" "$generator" "$compiler" | tr ' ' '_')" \
     "$generator" "$mode" CC="$compiler"
-  expect_match "$build.log" '(^|[] ])palettes/sea\.pal: warning: line 1 has an LF that follows no CR'
+  expect_match "$build.log" '(^|[] ])palettes/sea\.pal:1: warning: an LF that follows no CR'
   expect_no_match "$build.log" 'palconv: o\.pal'
   "$build/app/app++" >"$build.out"
   expect_match "$build.out" '^app\+\+ hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} [0-2][0-9]:[0-5][0-9]:[0-5][0-9]$'
