@@ -7,13 +7,13 @@
 #include "palette_files.h"
 
 #ifdef _WIN32
-#include <direct.h>
 #include <fcntl.h>
 #include <io.h>
-#include <sys/stat.h>
+#include <windows.h>
 
-#include <filesystem>
-#include <system_error>
+#include <cwchar>
+
+#include "wide_paths.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -26,16 +26,6 @@ constexpr std::int64_t nanoseconds_per_second = 1000000000;
 
 void make_unbuffered(std::FILE* file) { static_cast<void>(std::setvbuf(file, nullptr, _IONBF, 0)); }
 
-int open_input(const char* path, std::FILE** file) {
-  errno = 0;
-  *file = std::fopen(path, "rb");
-  if (*file == nullptr) {
-    return last_error();
-  }
-  make_unbuffered(*file);
-  return 0;
-}
-
 int close_file(std::FILE* file) {
   errno = 0;
   return std::fclose(file) == 0 ? 0 : last_error();
@@ -43,14 +33,136 @@ int close_file(std::FILE* file) {
 
 #ifdef _WIN32
 
-int create_new(const char* path, bool text_mode, std::FILE** file) {
-  errno = 0;
-  const int flags = _O_WRONLY | _O_CREAT | _O_EXCL | (text_mode ? _O_TEXT : _O_BINARY);
-  const int descriptor = _open(path, flags, _S_IREAD | _S_IWRITE);
-  if (descriptor < 0) {
-    return last_error();
+// Windows' reasons as errno values, so that a report says what went wrong; EIO for the others.
+struct error_pair {
+  DWORD windows_error;
+  int error;
+};
+
+constexpr error_pair errors_of_windows[] = {
+    {ERROR_FILE_NOT_FOUND, ENOENT},
+    {ERROR_PATH_NOT_FOUND, ENOENT},
+    {ERROR_INVALID_DRIVE, ENOENT},
+    {ERROR_BAD_NETPATH, ENOENT},
+    {ERROR_BAD_NET_NAME, ENOENT},
+    {ERROR_BAD_PATHNAME, ENOENT},
+    {ERROR_ACCESS_DENIED, EACCES},
+    {ERROR_NETWORK_ACCESS_DENIED, EACCES},
+    {ERROR_CANNOT_MAKE, EACCES},
+    {ERROR_CURRENT_DIRECTORY, EACCES},
+    {ERROR_DRIVE_LOCKED, EACCES},
+    // Held by another program: the C runtime says so too, and its text for EBUSY is no clearer.
+    {ERROR_SHARING_VIOLATION, EACCES},
+    {ERROR_LOCK_VIOLATION, EACCES},
+    {ERROR_FILE_EXISTS, EEXIST},
+    {ERROR_ALREADY_EXISTS, EEXIST},
+    {ERROR_DISK_FULL, ENOSPC},
+    {ERROR_HANDLE_DISK_FULL, ENOSPC},
+    {ERROR_FILE_TOO_LARGE, EFBIG},
+    {ERROR_FILENAME_EXCED_RANGE, ENAMETOOLONG},
+    {ERROR_DIRECTORY, ENOTDIR},
+    {ERROR_DIR_NOT_EMPTY, ENOTEMPTY},
+    {ERROR_NOT_SAME_DEVICE, EXDEV},
+    {ERROR_INVALID_NAME, EINVAL},
+    {ERROR_INVALID_PARAMETER, EINVAL},
+    {ERROR_NO_UNICODE_TRANSLATION, EILSEQ},
+    {ERROR_WRITE_PROTECT, EROFS},
+    {ERROR_NOT_ENOUGH_MEMORY, ENOMEM},
+    {ERROR_OUTOFMEMORY, ENOMEM},
+    {ERROR_TOO_MANY_OPEN_FILES, EMFILE},
+    {ERROR_INVALID_HANDLE, EBADF},
+    {ERROR_BROKEN_PIPE, EPIPE},
+    {ERROR_NO_DATA, EPIPE},
+    {ERROR_BUSY, EBUSY},
+};
+
+int error_of(DWORD windows_error) {
+  for (const error_pair& pair : errors_of_windows) {
+    if (pair.windows_error == windows_error) {
+      return pair.error;
+    }
   }
-  *file = _fdopen(descriptor, text_mode ? "wt" : "wb");
+  return EIO;
+}
+
+// Every other program may read, write, rename and remove the file while it is open, as on POSIX:
+// so the clean-up on Ctrl-C removes the new version while it is being written.
+constexpr DWORD share_all = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+
+// A rename over a file that another program holds open is tried again for a while, as virus
+// scanners and indexers hold a new file for a moment.
+constexpr int rename_attempts = 21;
+constexpr DWORD rename_retry_ms = 50;
+
+bool is_held_by_another(DWORD windows_error) {
+  return windows_error == ERROR_SHARING_VIOLATION || windows_error == ERROR_ACCESS_DENIED ||
+         windows_error == ERROR_LOCK_VIOLATION;
+}
+
+constexpr std::int64_t nanoseconds_per_tick = 100;
+// From 1601, where Windows counts its 100 ns ticks from, to 1970.
+constexpr std::int64_t ticks_before_1970 = 116444736000000000;
+
+bool is_there(const wchar_t* path) { return GetFileAttributesW(path) != INVALID_FILE_ATTRIBUTES; }
+
+bool is_directory(const wchar_t* path) {
+  const DWORD attributes = GetFileAttributesW(path);
+  return attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+}
+
+bool is_separator(wchar_t c) { return c == L'\\' || c == L'/'; }
+
+// Whether the nearest of the directories above the name in `path` that is there is something
+// else, as a file is on the way to a missing one. `path` is lent: it is cut at each separator in
+// turn and put back.
+bool file_on_the_way(wchar_t* path) {
+  std::size_t end = std::wcslen(path);
+  while (end > 0 && is_separator(path[end - 1])) {
+    --end;
+  }
+  for (;;) {
+    while (end > 0 && !is_separator(path[end - 1])) {
+      --end;
+    }
+    if (end <= 1) {
+      return false;  // up to the current directory, or the root
+    }
+    const wchar_t kept = path[end - 1];
+    path[end - 1] = L'\0';
+    const DWORD attributes = GetFileAttributesW(path);
+    path[end - 1] = kept;
+    if (attributes != INVALID_FILE_ATTRIBUTES) {
+      return (attributes & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    }
+    --end;
+    while (end > 0 && is_separator(path[end - 1])) {
+      --end;
+    }
+  }
+}
+
+// The errno value of a call on `path` that failed with `windows_error`, told as POSIX tells it
+// where Windows is vaguer: a file on the way is ENOTDIR, and a directory in a file's place EISDIR.
+int error_on(DWORD windows_error, wide_path* path) {
+  if (windows_error == ERROR_PATH_NOT_FOUND && file_on_the_way(path->units)) {
+    return ENOTDIR;
+  }
+  if (windows_error == ERROR_ACCESS_DENIED && is_directory(path->units)) {
+    return EISDIR;
+  }
+  return error_of(windows_error);
+}
+
+// A stream on `handle`, which it then owns; on failure the handle is closed.
+int stream_of(HANDLE handle, int flags, const char* mode, std::FILE** file) {
+  errno = 0;
+  const int descriptor = _open_osfhandle(reinterpret_cast<intptr_t>(handle), flags);
+  if (descriptor < 0) {
+    const int error = last_error();
+    static_cast<void>(CloseHandle(handle));
+    return error;
+  }
+  *file = _fdopen(descriptor, mode);
   if (*file == nullptr) {
     const int error = last_error();
     static_cast<void>(_close(descriptor));
@@ -60,52 +172,157 @@ int create_new(const char* path, bool text_mode, std::FILE** file) {
   return 0;
 }
 
-// The C library's rename does not replace a file on Windows; the standard library's does.
-int rename_file(const char* from, const char* to) {
-  std::error_code error;
-  std::filesystem::rename(from, to, error);
-  return !error ? 0 : error.value() != 0 ? error.value() : EIO;
+int open_input(const char* path, std::FILE** file) {
+  wide_path wide;
+  const int error = to_wide_path(path, &wide);
+  if (error != 0) {
+    return error;
+  }
+  const HANDLE handle = CreateFileW(wide.units, GENERIC_READ, share_all, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return error_on(GetLastError(), &wide);
+  }
+  return stream_of(handle, _O_RDONLY | _O_BINARY, "rb", file);
 }
 
+int create_new(const char* path, bool text_mode, std::FILE** file) {
+  wide_path wide;
+  int error = to_wide_path(path, &wide);
+  if (error != 0) {
+    return error;
+  }
+  const HANDLE handle = CreateFileW(wide.units, GENERIC_WRITE, share_all, nullptr, CREATE_NEW,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return error_on(GetLastError(), &wide);
+  }
+  error = stream_of(handle, _O_WRONLY | (text_mode ? _O_TEXT : _O_BINARY), text_mode ? "wt" : "wb",
+                    file);
+  if (error != 0) {
+    static_cast<void>(DeleteFileW(wide.units));
+  }
+  return error;
+}
+
+int rename_file(const char* from, const char* to) {
+  wide_path wide_from;
+  wide_path wide_to;
+  int error = to_wide_path(from, &wide_from);
+  if (error == 0) {
+    error = to_wide_path(to, &wide_to);
+  }
+  if (error != 0) {
+    return error;
+  }
+  for (int attempt = 1;; ++attempt) {
+    if (MoveFileExW(wide_from.units, wide_to.units, MOVEFILE_REPLACE_EXISTING)) {
+      return 0;
+    }
+    const DWORD windows_error = GetLastError();
+    // A directory in the way is not let go of.
+    if (!is_held_by_another(windows_error) || attempt == rename_attempts ||
+        is_directory(wide_to.units)) {
+      return error_on(windows_error, &wide_to);
+    }
+    Sleep(rename_retry_ms);
+  }
+}
+
+// DeleteFileW removes no directory: one in the file's place is the user's, and is kept.
 int remove_file(const char* path) {
-  errno = 0;
-  return std::remove(path) == 0 ? 0 : last_error();
+  wide_path wide;
+  const int error = to_wide_path(path, &wide);
+  if (error != 0) {
+    return error;
+  }
+  return DeleteFileW(wide.units) ? 0 : error_on(GetLastError(), &wide);
 }
 
 int make_directory(const char* path) {
-  errno = 0;
-  return _mkdir(path) == 0 ? 0 : last_error();
+  wide_path wide;
+  const int error = to_wide_path(path, &wide);
+  if (error != 0) {
+    return error;
+  }
+  if (CreateDirectoryW(wide.units, nullptr)) {
+    return 0;
+  }
+  const DWORD windows_error = GetLastError();
+  // A drive's root is refused, not said to be there.
+  if (windows_error == ERROR_ACCESS_DENIED && is_there(wide.units)) {
+    return EEXIST;
+  }
+  return error_on(windows_error, &wide);
 }
 
-// Windows keeps no inode numbers in stat, its fstat gives the descriptor as the device, and its
-// times here are whole seconds: a version is its size and time.
-file_state state_of(const struct _stat64& status) {
-  return {0, 0, static_cast<std::uint64_t>(status.st_size),
-          static_cast<std::int64_t>(status.st_mtime) * nanoseconds_per_second, 0,
-          (status.st_mode & _S_IFMT) == _S_IFREG};
+std::int64_t nanoseconds_of(std::uint64_t ticks_since_1601) {
+  return (static_cast<std::int64_t>(ticks_since_1601) - ticks_before_1970) * nanoseconds_per_tick;
+}
+
+std::uint64_t ticks_of(const FILETIME& time) {
+  return static_cast<std::uint64_t>(time.dwHighDateTime) << 32 | time.dwLowDateTime;
+}
+
+// The volume's serial number and the file's index name it; pipes and devices have neither, nor
+// a size or time that says anything of their content.
+int state_of_handle(HANDLE handle, file_state* state) {
+  if (GetFileType(handle) != FILE_TYPE_DISK) {
+    *state = {0, 0, 0, 0, 0, false};
+    return 0;
+  }
+  BY_HANDLE_FILE_INFORMATION information{};
+  if (!GetFileInformationByHandle(handle, &information)) {
+    return error_of(GetLastError());
+  }
+  FILE_BASIC_INFO times{};
+  const bool changed_known =
+      GetFileInformationByHandleEx(handle, FileBasicInfo, &times, sizeof times) != 0;
+  constexpr DWORD not_regular = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+  *state = {
+      information.dwVolumeSerialNumber,
+      static_cast<std::uint64_t>(information.nFileIndexHigh) << 32 | information.nFileIndexLow,
+      static_cast<std::uint64_t>(information.nFileSizeHigh) << 32 | information.nFileSizeLow,
+      nanoseconds_of(ticks_of(information.ftLastWriteTime)),
+      changed_known ? nanoseconds_of(static_cast<std::uint64_t>(times.ChangeTime.QuadPart)) : 0,
+      (information.dwFileAttributes & not_regular) == 0};
+  return 0;
 }
 
 int state_of_open_file(std::FILE* file, file_state* state) {
-  struct _stat64 status {};
-  errno = 0;
-  if (_fstat64(_fileno(file), &status) != 0) {
-    return last_error();
-  }
-  *state = state_of(status);
-  return 0;
+  const auto handle = reinterpret_cast<HANDLE>(_get_osfhandle(_fileno(file)));
+  return handle == INVALID_HANDLE_VALUE ? EBADF : state_of_handle(handle, state);
 }
 
+// Opened for its attributes alone, which no other program's sharing mode refuses; a directory
+// is opened too, as stat looks at one.
 int state_of_name(const char* path, file_state* state) {
-  struct _stat64 status {};
-  errno = 0;
-  if (_stat64(path, &status) != 0) {
-    return last_error();
+  wide_path wide;
+  int error = to_wide_path(path, &wide);
+  if (error != 0) {
+    return error;
   }
-  *state = state_of(status);
-  return 0;
+  const HANDLE handle = CreateFileW(wide.units, FILE_READ_ATTRIBUTES, share_all, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (handle == INVALID_HANDLE_VALUE) {
+    return error_on(GetLastError(), &wide);
+  }
+  error = state_of_handle(handle, state);
+  static_cast<void>(CloseHandle(handle));
+  return error;
 }
 
 #else
+
+int open_input(const char* path, std::FILE** file) {
+  errno = 0;
+  *file = std::fopen(path, "rb");
+  if (*file == nullptr) {
+    return last_error();
+  }
+  make_unbuffered(*file);
+  return 0;
+}
 
 int create_new(const char* path, bool text_mode, std::FILE** file) {
   constexpr mode_t new_file_mode = 0666;  // less the umask, as for any file a program creates
@@ -146,9 +363,12 @@ std::int64_t nanoseconds_of(const timespec& time) {
 }
 
 file_state state_of(const struct stat& status) {
-  return {static_cast<std::uint64_t>(status.st_dev), static_cast<std::uint64_t>(status.st_ino),
+  return {static_cast<std::uint64_t>(status.st_dev),
+          static_cast<std::uint64_t>(status.st_ino),
           static_cast<std::uint64_t>(status.st_size),
-          nanoseconds_of(status.st_mtim), nanoseconds_of(status.st_ctim), S_ISREG(status.st_mode)};
+          nanoseconds_of(status.st_mtim),
+          nanoseconds_of(status.st_ctim),
+          S_ISREG(status.st_mode)};
 }
 
 int state_of_open_file(std::FILE* file, file_state* state) {

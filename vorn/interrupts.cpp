@@ -2,6 +2,8 @@
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "wide_paths.h"
 #else
 #include <signal.h>
 #include <unistd.h>
@@ -9,12 +11,48 @@
 
 #ifdef _WIN32
 
-// Windows: filled in with the console's control handler.
-void clean_up_on_interrupts() {}
-void hold_interrupts() {}
-void release_interrupts() {}
-void remove_on_interrupt(const char* /*path*/) {}
-void forget_on_interrupt() {}
+namespace {
+
+// Taken by the console's handler, on the system's thread, while it removes the new version and
+// ends the run.
+SRWLOCK stops_held = SRWLOCK_INIT;
+
+// The one name a stop removes, in the form DeleteFileW takes, made when it is named: the handler
+// converts nothing. Read and written only under the lock.
+wide_path pending_removal;
+bool removal_pending = false;
+
+// Ctrl-C and Ctrl-Break remove the new version, then end the run as Windows' default handler
+// ends a program on Ctrl-C (STATUS_CONTROL_C_EXIT), here, so that the run goes no further.
+// Closing the console, logging off and shutting down are left to the system, which ends the run
+// anyway.
+BOOL WINAPI on_console_stop(DWORD event) {
+  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) {
+    return FALSE;
+  }
+  AcquireSRWLockExclusive(&stops_held);
+  if (removal_pending) {
+    static_cast<void>(DeleteFileW(pending_removal.units));
+  }
+  ExitProcess(STATUS_CONTROL_C_EXIT);
+}
+
+}  // namespace
+
+// A Ctrl-C that the caller had ignored (SetConsoleCtrlHandler(NULL, TRUE), inherited) reaches no
+// handler, so it stays ignored.
+void clean_up_on_interrupts() { static_cast<void>(SetConsoleCtrlHandler(on_console_stop, TRUE)); }
+
+void hold_interrupts() { AcquireSRWLockExclusive(&stops_held); }
+
+void release_interrupts() { ReleaseSRWLockExclusive(&stops_held); }
+
+// A path that cannot be converted could not have been created either: there is nothing to remove.
+void remove_on_interrupt(const char* path) {
+  removal_pending = to_wide_path(path, &pending_removal) == 0;
+}
+
+void forget_on_interrupt() { removal_pending = false; }
 
 #else
 

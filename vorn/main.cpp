@@ -1,6 +1,7 @@
 // vorn: the palette converter and the build stamp as one command that takes its files as paths.
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "clock.h"
 #include "clock_override.h"
@@ -10,6 +11,7 @@
 #include "palette_command.h"
 #include "stamp_command.h"
 #include "tool_options.h"
+#include "wide_arguments.h"
 
 namespace {
 
@@ -36,6 +38,13 @@ constexpr const char* usage =
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+  // The paths are read from the wide command line: the ANSI code page cannot hold every name.
+  if (const int error = use_utf8_arguments(&argc, &argv); error != 0) {
+    static_cast<void>(std::fprintf(stderr, "vorn: the command line: %s\n", std::strerror(error)));
+    return EXIT_FAILURE;
+  }
+#endif
   // The options answer and touch no file.
   if (answer_options(argc, argv, usage, "vorn " VORN_VERSION, stdout)) {
     return finish_answer("vorn", stdout, stderr);

@@ -21,6 +21,9 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstring>
+#else
+#include <windows.h>
 #endif
 
 namespace {
@@ -282,40 +285,51 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
 }
 
 #ifndef _WIN32
-// Starts vorn palette on a named pipe in `dir` and kills it once it has written a part of its
-// list, while the pipe still has more to give.
-void kill_while_converting(const scratch_dir& dir) {
+// Starts vorn palette on a named pipe in `dir`, with `stop` at its default action or, when
+// `ignored`, ignored as nohup ignores SIGHUP, and sends it `stop` once it has written a part of its
+// list while the pipe still has more to give; then gives it the rest. Returns the wait status.
+int stop_while_converting(const scratch_dir& dir, int stop, bool ignored = false) {
   const std::string pipe = dir.file("sky.pal").string();
-  ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+  EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string work = dir.work().string();
   const pid_t child = fork();
   if (child == 0) {
+    static_cast<void>(std::signal(stop, ignored ? SIG_IGN : SIG_DFL));
     if (chdir(work.c_str()) == 0) {
       execl(vorn.c_str(), vorn.c_str(), "palette", "sky.pal", "gen/sky.c", nullptr);
     }
     _exit(127);
   }
-  ASSERT_GT(child, 0);
+  EXPECT_GT(child, 0);
   const int writer = open(pipe.c_str(), O_WRONLY);
-  ASSERT_GE(writer, 0);
+  EXPECT_GE(writer, 0);
   const std::string lines = plain_palette_lines(100000);
   bool written_in_part = false;
-  for (std::size_t at = 0; at < lines.size() && !written_in_part;) {
+  bool stopped = false;
+  for (std::size_t at = 0; at < lines.size();) {
     const ssize_t wrote =
         write(writer, lines.data() + at, std::min<std::size_t>(65536, lines.size() - at));
-    ASSERT_GT(wrote, 0);
+    if (wrote <= 0) {
+      break;  // the run ended, and the pipe has no reader
+    }
     at += static_cast<std::size_t>(wrote);
     for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
       written_in_part = written_in_part ||
                         (entry.path().filename() != "sky.c" && fs::file_size(entry.path()) > 0);
     }
+    if (written_in_part && !stopped) {
+      kill(child, stop);
+      stopped = true;
+      if (!ignored) {
+        break;
+      }
+    }
   }
   EXPECT_TRUE(written_in_part) << "the new list was not begun before the palette's end";
-  kill(child, SIGKILL);
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  EXPECT_TRUE(WIFSIGNALED(status));
   close(writer);
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  return status;
 }
 #endif
 
@@ -330,7 +344,8 @@ TEST(Vorn, AKilledConversionLeavesTheOldListOrNone) {
     if (old_list) {
       write_file(dir.file("gen/sky.c"), list);
     }
-    kill_while_converting(dir);
+    const int status = stop_while_converting(dir, SIGKILL);
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
     EXPECT_EQ(fs::exists(dir.file("gen/sky.c")), old_list);
     if (old_list) {
       EXPECT_EQ(read_file(dir.file("gen/sky.c")), list);
@@ -343,6 +358,95 @@ struct c_compiler {
   const char* path;
   const char* missing_declarations;  // the flag that wants every name declared before use
 };
+
+// A stop by a signal that a program can catch removes the new version it was writing, keeps the
+// old list as it was, and ends the run by that signal, so that make and ninja see an interrupted
+// job.
+TEST(Vorn, AStoppedConversionLeavesNoNewVersion) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is stopped with POSIX signals";
+#else
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    for (const bool old_list : {true, false}) {
+      const std::string why = std::string(strsignal(stop)) + (old_list ? ", an old list" : "");
+      const scratch_dir dir;
+      fs::create_directories(dir.file("gen"));
+      if (old_list) {
+        write_file(dir.file("gen/sky.c"), list);
+      }
+      const int status = stop_while_converting(dir, stop);
+      EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == stop) << why << ": " << status;
+      EXPECT_EQ(everything_in(dir),
+                old_list ? (names{"gen", "gen/sky.c", "sky.pal"}) : (names{"gen", "sky.pal"}))
+          << why;
+      if (old_list) {
+        EXPECT_EQ(read_file(dir.file("gen/sky.c")), list) << why;
+      }
+    }
+  }
+#endif
+}
+
+// A stop its caller ignored, as nohup ignores SIGHUP, stays ignored: the run goes on to its end.
+TEST(Vorn, AStopTheCallerIgnoredIsIgnored) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is stopped with POSIX signals";
+#else
+  const scratch_dir dir;
+  fs::create_directories(dir.file("gen"));
+  const int status = stop_while_converting(dir, SIGHUP, true);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "sky.pal"}));
+#endif
+}
+
+// An output of the longest name a file system takes is written like any other.
+TEST(Vorn, AnOutputOfTheLongestNameWorks) {
+  const std::string name(255, 'n');
+  for (const bool stamp : {false, true}) {
+    const scratch_dir dir;
+    write_file(dir.file("sky.pal"), palette);
+    const tool_result result =
+        stamp ? run_vorn(dir, {"stamp", name}) : run_vorn(dir, {"palette", "sky.pal", name});
+    EXPECT_EQ(result.exit_status, 0) << result.err;
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(everything_in(dir), (names{name, "sky.pal"}));
+  }
+}
+
+// A name is shown so that none of its bytes can forge a line or drive the terminal.
+TEST(Vorn, NamesInMessagesAreEscaped) {
+  const scratch_dir dir;
+  const tool_result result = run_vorn(dir, {"palette", "no\x1b[2Jsuch\n.pal", "sky.c"});
+  EXPECT_EQ(result.exit_status, 1);
+  EXPECT_TRUE(is_one_line_from(result.err, "vorn: cannot open no\\x1b[2Jsuch\\n.pal: "))
+      << result.err;
+}
+
+// A palette whose CR LF ends a checkout turned into LF warns at its line; with --fatal-warnings
+// the warning is an error and no list is left, not even the old one.
+TEST(Vorn, FatalWarningsFailTheRun) {
+  const std::string lf_palette = "255 128 0\r\n1 2 3\n4 5 6\n";
+  for (const bool fatal : {false, true}) {
+    const scratch_dir dir;
+    write_file(dir.file("sky.pal"), lf_palette);
+    write_file(dir.file("sky.c"), list);
+    std::vector<std::string> call{"palette", "sky.pal", "sky.c"};
+    if (fatal) {
+      call.insert(call.begin() + 1, "--fatal-warnings");
+    }
+    const tool_result result = run_vorn(dir, call);
+    EXPECT_EQ(result.exit_status, fatal ? 1 : 0);
+    EXPECT_TRUE(is_one_line_from(result.err, fatal
+                                                 ? "sky.pal:2: error: an LF that follows no CR"
+                                                 : "sky.pal:2: warning: an LF that follows no CR"))
+        << result.err;
+    EXPECT_NE(result.err.find("unix2dos"), std::string::npos);
+    EXPECT_NE(result.err.find("\"*.pal -text\" in .gitattributes"), std::string::npos);
+    EXPECT_EQ(everything_in(dir), fatal ? names{"sky.pal"} : (names{"sky.c", "sky.pal"}));
+    EXPECT_EQ(read_file(dir.file("sky.pal")), lf_palette);
+  }
+}
 
 const c_compiler strict_compilers[] = {
     {TEST_GCC, "-Wmissing-declarations"},
@@ -437,6 +541,151 @@ TEST(Vorn, EachStampIsReadWhereItsVisibilitySays) {
     }
     const tool_result run = run_command(dir, {dir.file("program").string()});
     EXPECT_EQ(run.out, std::string(c.library_reads) + " / 9 March 2000\n") << why;
+  }
+#endif
+}
+
+// The path of the UTF-8 `text`: std::filesystem reads a plain string in the ANSI code page on
+// Windows, which holds few names.
+fs::path utf8_path(std::string_view text) {
+  return fs::path(std::u8string(text.begin(), text.end()));
+}
+
+// Every name under `dir.work()` in UTF-8, from there, as the system lists them.
+names utf8_names_in(const scratch_dir& dir) {
+  names listed;
+  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
+    const std::u8string name = entry.path().lexically_relative(dir.work()).generic_u8string();
+    listed.insert(std::string(name.begin(), name.end()));
+  }
+  return listed;
+}
+
+// The names vorn is given reach the system as they are: beyond the ANSI code page on Windows
+// (the euro sign is 0x80 in code page 1252, Greek and CJK are not in it), and bytes on POSIX.
+TEST(Vorn, TakesNamesBeyondTheCodePage) {
+  const struct {
+    std::vector<std::string> call;
+    const char* palette;  // written before the run; null for none
+    const char* output;
+    names left;
+  } cases[] = {
+      {{"palette", "sky.pal", "\xE2\x82\xAC.c"},
+       "sky.pal",
+       "\xE2\x82\xAC.c",
+       names{"sky.pal", "\xE2\x82\xAC.c"}},
+      {{"palette", "\xCE\xA9.pal", "\xE6\x97\xA5/\xE8\xAA\x9E.c"},
+       "\xCE\xA9.pal",
+       "\xE6\x97\xA5/\xE8\xAA\x9E.c",
+       names{"\xCE\xA9.pal", "\xE6\x97\xA5", "\xE6\x97\xA5/\xE8\xAA\x9E.c"}},
+      {{"stamp", "dir\xE2\x82\xAC/build.c"},
+       nullptr,
+       "dir\xE2\x82\xAC/build.c",
+       names{"dir\xE2\x82\xAC", "dir\xE2\x82\xAC/build.c"}},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    if (c.palette != nullptr) {
+      write_file(dir.work() / utf8_path(c.palette), palette);
+    }
+    const tool_result result = run_vorn(dir, c.call, "952610709");
+    EXPECT_EQ(result.exit_status, 0) << c.output << ": " << result.err;
+    const std::string written = read_file(dir.work() / utf8_path(c.output));
+    if (c.palette != nullptr) {
+      EXPECT_EQ(written, list) << c.output;
+    } else {
+      EXPECT_NE(written.find("\"9 March 2000\""), std::string::npos) << c.output;
+    }
+    EXPECT_EQ(utf8_names_in(dir), c.left) << c.output;
+  }
+}
+
+// An output that is the palette, named beyond the code page, is refused and the palette kept.
+TEST(Vorn, RefusesAnOutputThatIsThePaletteUnderANameBeyondTheCodePage) {
+  const struct {
+    const char* input;
+    const char* output;
+  } cases[] = {
+      {"\xE2\x82\xAC.pal", "\xE2\x82\xAC.pal"},
+      {"\xE2\x82\xAC.pal", "./\xE2\x82\xAC.pal"},
+      {"dir\xE2\x82\xAC/\xCE\xA9.pal", "dir\xE2\x82\xAC/../dir\xE2\x82\xAC/\xCE\xA9.pal"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const fs::path path = dir.work() / utf8_path(c.input);
+    fs::create_directories(path.parent_path());
+    write_file(path, palette);
+    const names before = utf8_names_in(dir);
+    const tool_result result = run_vorn(dir, {"palette", c.input, c.output});
+    EXPECT_EQ(result.exit_status, 1) << c.output;
+    EXPECT_EQ(read_file(path), palette) << c.output;
+    EXPECT_EQ(utf8_names_in(dir), before) << c.output;
+  }
+}
+
+#ifdef _WIN32
+// Starts vorn palette on a named pipe, and sends it Ctrl-Break once it has written a part of its
+// list while the pipe still has more to give. Returns the run's result.
+tool_result break_while_converting(const scratch_dir& dir, const std::wstring& pipe_name,
+                                   const std::string& pipe_path) {
+  const HANDLE pipe = CreateNamedPipeW(pipe_name.c_str(), PIPE_ACCESS_OUTBOUND,
+                                       PIPE_TYPE_BYTE | PIPE_WAIT, 1, 65536, 0, 0, nullptr);
+  EXPECT_NE(pipe, INVALID_HANDLE_VALUE) << GetLastError();
+  bool started = false;
+  started_tool tool =
+      start_tool_in_own_group(dir, vorn, {"palette", pipe_path, "gen/sky.c"}, &started);
+  if (!started) {
+    CloseHandle(pipe);
+    return {-1, "", "not started"};
+  }
+  EXPECT_TRUE(ConnectNamedPipe(pipe, nullptr) || GetLastError() == ERROR_PIPE_CONNECTED);
+  const std::string lines = plain_palette_lines(100000);
+  bool written_in_part = false;
+  for (std::size_t at = 0; at < lines.size() && !written_in_part;) {
+    DWORD wrote = 0;
+    const auto size = static_cast<DWORD>(std::min<std::size_t>(65536, lines.size() - at));
+    if (!WriteFile(pipe, lines.data() + at, size, &wrote, nullptr)) {
+      break;  // the run ended, and the pipe has no reader
+    }
+    at += wrote;
+    for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
+      written_in_part = written_in_part ||
+                        (entry.path().filename() != "sky.c" && fs::file_size(entry.path()) > 0);
+    }
+  }
+  EXPECT_TRUE(written_in_part) << "the new list was not begun before the palette's end";
+  EXPECT_TRUE(send_ctrl_break(tool)) << GetLastError();
+  tool_result result = wait_for_tool(dir, &tool);
+  CloseHandle(pipe);
+  return result;
+}
+#endif
+
+// Ctrl-Break stops a run as it stops any program, and the new version it was writing goes with
+// it: the old list is left, or none, and nothing beside it.
+TEST(Vorn, ACtrlBreakLeavesTheOldListOrNoneAndNoNewVersion) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the console's stops are Windows'; POSIX signals are tested above";
+#else
+  if (running_under_wine()) {
+    GTEST_SKIP() << "Wine delivers no console event to another process; the handler is tested "
+                    "in-process (ReplaceFile.ACtrlBreakRemovesTheNewVersion)";
+  }
+  for (const bool old_list : {true, false}) {
+    const scratch_dir dir;
+    fs::create_directories(dir.file("gen"));
+    if (old_list) {
+      write_file(dir.file("gen/sky.c"), list);
+    }
+    const std::string name =
+        "vorn-test-" + std::to_string(GetCurrentProcessId()) + "-" + (old_list ? "old" : "none");
+    const tool_result result = break_while_converting(
+        dir, L"\\\\.\\pipe\\" + std::wstring(name.begin(), name.end()), "\\\\.\\pipe\\" + name);
+    EXPECT_TRUE(is_ctrl_break_exit(result.exit_status)) << result.exit_status << result.err;
+    EXPECT_EQ(everything_in(dir), (old_list ? names{"gen", "gen/sky.c"} : names{"gen"}));
+    if (old_list) {
+      EXPECT_EQ(read_file(dir.file("gen/sky.c")), list);
+    }
   }
 #endif
 }

@@ -38,9 +38,12 @@ void print_warnings(std::FILE* messages, const char* input, const palette_warnin
   }
 }
 
-// Errors that say a name leads to no file at all, so it is no other file either.
+// Errors that say a name leads to no file at all, so it is no other file either: a name that is
+// not there, has a file for a directory on its way, is too long, or is no name the system takes
+// (Windows refuses control characters; a name that is no UTF-8 has no wide form).
 bool names_nothing(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG;
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EINVAL ||
+         error == EILSEQ;
 }
 
 // What the same-file check found of `output` against the palette.

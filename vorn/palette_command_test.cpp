@@ -14,9 +14,9 @@
 #include <system_error>
 
 #include "failing_file_calls.h"
-#include "process_number.h"
 #include "palette_cases.h"
 #include "palette_samples.h"
+#include "process_number.h"
 #include "tool_run.h"
 
 namespace {

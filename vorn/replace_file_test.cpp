@@ -5,12 +5,18 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <iterator>
 #include <set>
 #include <string>
 #include <string_view>
 
 #include "failing_file_calls.h"
+#include "interrupts.h"
 #include "tool_run.h"
+
+#ifdef _WIN32
+#include <cstdlib>
+#endif
 
 namespace {
 
@@ -147,6 +153,49 @@ TEST(ReplaceFile, AbandoningRemovesTheNewVersionAndTheOldFile) {
   EXPECT_TRUE(everything_in(dir).empty());
 }
 
+std::string repeated(std::string_view piece, std::size_t times) {
+  std::string text;
+  for (std::size_t i = 0; i < times; ++i) {
+    text += piece;
+  }
+  return text;
+}
+
+// Every name a file system takes works: where the new version's suffix would take its name past
+// the longest one, the file's own name is cut short for it, never inside a UTF-8 character.
+TEST(ReplaceFile, NamesOfTheLongestLengthWork) {
+  const struct {
+    std::string name;
+    const char* why;
+  } cases[] = {
+      {std::string(longest_name, 'x'), "the longest ASCII name"},
+      {std::string(longest_name - 10, 'x'), "a name the suffix would take past it"},
+      {"short.c", "a name with room"},
+      {repeated("\xc3\xa9", longest_name / 2), "two-byte characters, cut between them"},
+      {repeated("\xe2\x82\xac", longest_name / 3), "three-byte characters, cut between them"},
+      {"gen/" + std::string(longest_name, 'y'), "the longest name in a directory made for it"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const std::string path = utf8_of(dir.work()) + "/" + c.name;
+    file_replacement replacement{};
+    ASSERT_EQ(begin_replacement(system_file_calls, path.c_str(), false, &replacement), 0) << c.why;
+    const std::string temporary = utf8_of(path_of(replacement.temporary_path).filename());
+    const std::string name = utf8_of(path_of(path).filename());
+    const std::size_t kept = temporary.find(".vorn-");
+    EXPECT_LE(temporary.size(), longest_name) << c.why;
+    ASSERT_NE(kept, std::string::npos) << c.why;
+    EXPECT_EQ(temporary.substr(0, kept), name.substr(0, kept)) << c.why;
+    EXPECT_TRUE(kept == name.size() || (static_cast<unsigned char>(name[kept]) & 0xC0) != 0x80)
+        << c.why << ": cut inside a character";
+    EXPECT_EQ(kept == name.size(), name.size() + (temporary.size() - kept) <= longest_name)
+        << c.why << ": cut only when it must be";
+    ASSERT_EQ(system_file_calls.write(replacement.file, new_text.data(), new_text.size()), 0);
+    ASSERT_EQ(finish_replacement(system_file_calls, &replacement), 0) << c.why;
+    EXPECT_EQ(read_file(path_of(path)), new_text) << c.why;
+  }
+}
+
 TEST(ReplaceFile, APathTooLongIsRefusedUntouched) {
   const scratch_dir dir;
   const std::string path = dir.file(std::string(longest_path, 'x')).string();
@@ -154,6 +203,35 @@ TEST(ReplaceFile, APathTooLongIsRefusedUntouched) {
   EXPECT_EQ(begin_replacement(system_file_calls, path.c_str(), false, &replacement), ENAMETOOLONG);
   EXPECT_EQ(replacement.file, nullptr);
   EXPECT_TRUE(everything_in(dir).empty());
+}
+
+// A run stopped by Ctrl-Break while it writes a new version ends as Ctrl-Break ends a program,
+// and the new version goes with it; the old file is left.
+TEST(ReplaceFile, ACtrlBreakRemovesTheNewVersion) {
+#ifndef _WIN32
+  GTEST_SKIP() << "the console's stops are Windows'; POSIX signals are tested end to end";
+#else
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const scratch_dir dir;
+  const fs::path path = dir.work() / fs::path(u8"\u20AC.c");
+  write_file(path, old_text);
+  const std::u8string name = path.u8string();
+  const std::string utf8_name(name.begin(), name.end());
+  EXPECT_EXIT(
+      {
+        clean_up_on_interrupts();
+        file_replacement replacement{};
+        if (begin_replacement(system_file_calls, utf8_name.c_str(), false, &replacement) == 0 &&
+            system_file_calls.write(replacement.file, new_text.data(), new_text.size()) == 0) {
+          deliver_ctrl_break_here();
+        }
+        std::exit(0);
+      },
+      is_ctrl_break_exit, "");
+  EXPECT_EQ(read_file(path), old_text);
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir.work()), fs::directory_iterator()), 1)
+      << "nothing beside the old file";
+#endif
 }
 
 }  // namespace

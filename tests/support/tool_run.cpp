@@ -76,32 +76,47 @@ void note_start_failure(const capture_files& capture, const char* call, DWORD er
 constexpr int start_attempts = 3;
 constexpr DWORD start_retry_ms = 200;
 
-int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
-                   const capture_files& capture) {
+// The UTF-16 form of the UTF-8 `text`, as the wide calls take it.
+std::wstring wide_of(const std::string& text) {
+  if (text.empty()) {
+    return {};
+  }
+  const int size = static_cast<int>(text.size());
+  std::wstring wide(
+      static_cast<std::size_t>(MultiByteToWideChar(CP_UTF8, 0, text.data(), size, nullptr, 0)),
+      L'\0');
+  MultiByteToWideChar(CP_UTF8, 0, text.data(), size, wide.data(), static_cast<int>(wide.size()));
+  return wide;
+}
+
+// Starts `argv` (UTF-8, passed on as UTF-16, so that the child reads each name as it is) in
+// `work`, with `flags` for CreateProcessW; false, with the reason noted, when it could not be.
+bool spawn(const std::vector<std::string>& argv, const fs::path& work, const capture_files& capture,
+           DWORD flags, PROCESS_INFORMATION* process) {
   std::string command_line;
   for (const std::string& argument : argv) {
     command_line += (command_line.empty() ? "" : " ") + quoted_argument(argument);
   }
+  std::wstring wide_command_line = wide_of(command_line);
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
   const HANDLE input = CreateFileW(L"NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE,
                                    &inherit, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   const HANDLE out = inheritable_output(capture.out);
   const HANDLE err = inheritable_output(capture.err);
-  STARTUPINFOA startup{};
+  STARTUPINFOW startup{};
   startup.cb = sizeof startup;
   startup.dwFlags = STARTF_USESTDHANDLES;
   startup.hStdInput = input;
   startup.hStdOutput = out;
   startup.hStdError = err;
-  PROCESS_INFORMATION process{};
-  const std::string directory = work.string();
+  const std::wstring directory = work.wstring();
   BOOL started = FALSE;
   for (int attempt = 1; !started && attempt <= start_attempts; ++attempt) {
     if (attempt > 1) {
       Sleep(start_retry_ms);
     }
-    started = CreateProcessA(nullptr, command_line.data(), nullptr, nullptr, TRUE, 0, nullptr,
-                             directory.c_str(), &startup, &process);
+    started = CreateProcessW(nullptr, wide_command_line.data(), nullptr, nullptr, TRUE, flags,
+                             nullptr, directory.c_str(), &startup, process);
   }
   const DWORD start_error = started ? 0 : GetLastError();
   CloseHandle(input);
@@ -109,19 +124,29 @@ int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
   CloseHandle(err);
   if (!started) {
     note_start_failure(capture, "CreateProcess", start_error);
-    return -1;
   }
-  WaitForSingleObject(process.hProcess, INFINITE);
+  return started != FALSE;
+}
+
+// Waits for the started process to end; its exit code, or -1 when it cannot be known.
+int wait_for(PROCESS_INFORMATION* process, const capture_files& capture) {
+  WaitForSingleObject(process->hProcess, INFINITE);
   DWORD exit_code = 0;
-  const BOOL known = GetExitCodeProcess(process.hProcess, &exit_code);
+  const BOOL known = GetExitCodeProcess(process->hProcess, &exit_code);
   const DWORD exit_error = known ? 0 : GetLastError();
-  CloseHandle(process.hThread);
-  CloseHandle(process.hProcess);
+  CloseHandle(process->hThread);
+  CloseHandle(process->hProcess);
   if (!known) {
     note_start_failure(capture, "GetExitCodeProcess", exit_error);
     return -1;
   }
   return static_cast<int>(exit_code);
+}
+
+int spawn_and_wait(const std::vector<std::string>& argv, const fs::path& work,
+                   const capture_files& capture) {
+  PROCESS_INFORMATION process{};
+  return spawn(argv, work, capture, 0, &process) ? wait_for(&process, capture) : -1;
 }
 
 #else
@@ -248,6 +273,88 @@ tool_result run_tool_with_file_size_limit(const scratch_dir& dir, const std::str
 }
 #endif
 
+#ifdef _WIN32
+namespace {
+
+capture_files captures_of(const scratch_dir& dir) {
+  return {dir.root() / "stdout.txt", dir.root() / "stderr.txt"};
+}
+
+}  // namespace
+
+started_tool start_tool_in_own_group(const scratch_dir& dir, const std::string& program,
+                                     const std::vector<std::string>& arguments, bool* started) {
+  std::vector<std::string> argv{program};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  PROCESS_INFORMATION process{};
+  *started = spawn(argv, dir.work(), captures_of(dir), CREATE_NEW_PROCESS_GROUP, &process);
+  return {process.hProcess, process.hThread, process.dwProcessId};
+}
+
+// The system's control routine, which runs a process's console handlers, then the default one;
+// null when it cannot be found.
+LPTHREAD_START_ROUTINE control_routine() {
+  const HMODULE kernelbase = GetModuleHandleW(L"kernelbase.dll");
+  const FARPROC routine =
+      kernelbase != nullptr ? GetProcAddress(kernelbase, "CtrlRoutine") : nullptr;
+  // Through the generic function pointer type, which any function pointer converts to and from.
+  return routine != nullptr
+             ? reinterpret_cast<LPTHREAD_START_ROUTINE>(reinterpret_cast<void (*)()>(routine))
+             : nullptr;
+}
+
+void* ctrl_break_argument() {
+  return reinterpret_cast<void*>(static_cast<ULONG_PTR>(CTRL_BREAK_EVENT));
+}
+
+// Where the console cannot send the event (no console of the tests' own), it is delivered as the
+// console host delivers it on Windows: a thread made in the process at the control routine.
+bool send_ctrl_break(const started_tool& tool) {
+  if (GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, tool.id)) {
+    return true;
+  }
+  const LPTHREAD_START_ROUTINE start = control_routine();
+  const HANDLE thread = start != nullptr
+                            ? CreateRemoteThread(static_cast<HANDLE>(tool.process), nullptr, 0,
+                                                 start, ctrl_break_argument(), 0, nullptr)
+                            : nullptr;
+  if (thread == nullptr) {
+    return false;
+  }
+  CloseHandle(thread);
+  return true;
+}
+
+void deliver_ctrl_break_here() {
+  const LPTHREAD_START_ROUTINE start = control_routine();
+  const HANDLE thread = start != nullptr
+                            ? CreateThread(nullptr, 0, start, ctrl_break_argument(), 0, nullptr)
+                            : nullptr;
+  if (thread != nullptr) {
+    WaitForSingleObject(thread, INFINITE);
+    CloseHandle(thread);
+  }
+}
+
+bool is_ctrl_break_exit(int exit_status) {
+  return static_cast<DWORD>(exit_status) == STATUS_CONTROL_C_EXIT;
+}
+
+bool running_under_wine() {
+  const HMODULE ntdll = GetModuleHandleW(L"ntdll.dll");
+  return ntdll != nullptr && GetProcAddress(ntdll, "wine_get_version") != nullptr;
+}
+
+tool_result wait_for_tool(const scratch_dir& dir, started_tool* tool) {
+  const capture_files capture = captures_of(dir);
+  PROCESS_INFORMATION process{static_cast<HANDLE>(tool->process), static_cast<HANDLE>(tool->thread),
+                              tool->id, 0};
+  const int status = wait_for(&process, capture);
+  *tool = {};
+  return {status, read_file(capture.out), read_file(capture.err)};
+}
+#endif
+
 tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv) {
   return run_in(dir, argv);
 }
@@ -283,6 +390,15 @@ std::string with_platform_line_ends(std::string_view text) {
 #else
   return std::string(text);
 #endif
+}
+
+fs::path path_of(std::string_view utf8) {
+  return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string utf8_of(const fs::path& path) {
+  const std::u8string text = path.u8string();
+  return std::string(text.begin(), text.end());
 }
 
 std::string read_file(const fs::path& path) {

@@ -69,6 +69,39 @@ tool_result run_tool_writing_to(const scratch_dir& dir, const std::string& progr
                                 const std::filesystem::path& out_target,
                                 const std::vector<std::string>& arguments);
 
+#ifdef _WIN32
+// A tool started in a console process group of its own, not yet waited for (Windows only).
+struct started_tool {
+  void* process;     // the process's handle
+  void* thread;      // its first thread's handle
+  unsigned long id;  // the process's id, which is its group's
+};
+
+// Starts `program` with `arguments` as run_tool does, in a process group of its own, and does not
+// wait; `started` is false when it could not be started (the reason is in the result's err).
+started_tool start_tool_in_own_group(const scratch_dir& dir, const std::string& program,
+                                     const std::vector<std::string>& arguments, bool* started);
+
+// Sends the tool the console's Ctrl-Break, as the console sends it: a thread of the tool's own
+// that runs its console handlers and then the default one. False when it could not be sent.
+bool send_ctrl_break(const started_tool& tool);
+
+// Delivers Ctrl-Break to this process as send_ctrl_break delivers it to a tool, and waits for its
+// handlers; returns only when none of them ended the process.
+void deliver_ctrl_break_here();
+
+// Whether `exit_status` is that of a program that Ctrl-C or Ctrl-Break ended.
+bool is_ctrl_break_exit(int exit_status);
+
+// Waits for the tool to end; the result of its run, as run_tool gives it.
+tool_result wait_for_tool(const scratch_dir& dir, started_tool* tool);
+
+// Whether the tests run under Wine, which delivers no console event to another process: neither
+// GenerateConsoleCtrlEvent (no console it can signal) nor a thread made at the control routine
+// (the thread never runs while the process waits).
+bool running_under_wine();
+#endif
+
 // Runs `argv` (a program's path, then its arguments), no shell in between, in `dir.work()`.
 tool_result run_command(const scratch_dir& dir, const std::vector<std::string>& argv);
 
@@ -102,6 +135,11 @@ std::string with_platform_line_ends(std::string_view text);
 
 // Why a test of a POSIX-only fault (a symlink to /dev/full, a file-size limit) is skipped.
 inline constexpr const char* posix_only_fault = "the fault is made with POSIX-only means";
+
+// A path from UTF-8 bytes, and a path's UTF-8 bytes, as vorn names files on every platform: a
+// std::string would be read in the code page on Windows.
+std::filesystem::path path_of(std::string_view utf8);
+std::string utf8_of(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 
