@@ -231,6 +231,47 @@ TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
   }
 }
 
+// A failed run removes its old output so that a build makes it again, but only the output: a
+// directory in its place is kept whole, and a symbolic link goes, not the file it leads to.
+TEST(Vorn, AFailedRunRemovesOnlyItsOutput) {
+  const struct {
+    const char* in_place;  // what stands at sky.c
+    names left;
+  } cases[] = {
+      {"a directory", names{"sky.c", "sky.c/keep", "target.c"}},
+      {"a symbolic link", names{"target.c"}},
+      {"a file", names{"target.c"}},
+  };
+  for (const auto& c : cases) {
+    for (const bool stamp : {false, true}) {
+      const std::string why = std::string(c.in_place) + (stamp ? ", stamp" : ", palette");
+      const scratch_dir dir;
+      write_file(dir.file("target.c"), "kept");
+      const std::string kind = c.in_place;
+      if (kind == "a directory") {
+        fs::create_directories(dir.file("sky.c"));
+        write_file(dir.file("sky.c/keep"), "kept");
+      } else if (kind == "a symbolic link") {
+        std::error_code error;
+        fs::create_symlink("target.c", dir.file("sky.c"), error);
+        if (error) {
+          std::cout << "skipped: no symbolic link here: " << error.message() << '\n';
+          continue;
+        }
+      } else {
+        write_file(dir.file("sky.c"), "an old list");
+      }
+      // No palette to read, or a stamp that cannot be made.
+      const tool_result result = stamp ? run_vorn(dir, {"stamp", "sky.c"}, "not a count")
+                                       : run_vorn(dir, {"palette", "missing.pal", "sky.c"});
+      EXPECT_EQ(result.exit_status, 1) << why;
+      EXPECT_TRUE(is_one_line_from(result.err, "vorn: ")) << why << ": " << result.err;
+      EXPECT_EQ(everything_in(dir), c.left) << why;
+      EXPECT_EQ(read_file(dir.file("target.c")), "kept") << why;
+    }
+  }
+}
+
 TEST(Vorn, APaletteThatCannotBeReadLeavesNoList) {
   const scratch_dir dir;
   fs::create_directories(dir.file("sky.pal"));
@@ -475,6 +516,51 @@ TEST(Vorn, TheStampCompilesAloneUnderStrictFlags) {
                   compiler.missing_declarations, names_given, "-c", "stamp.c", "-o", "stamp.o"});
         EXPECT_EQ(result.exit_status, 0)
             << compiler.path << (hidden ? " hidden " : " ") << names_given << ":\n"
+            << result.out << result.err;
+        ++compiled;
+      }
+    }
+  }
+  if (compiled == 0) {
+    GTEST_SKIP() << "neither gcc nor clang is here";
+  }
+}
+
+// The header and the unit it declares, in one translation unit, as C89 and as C++: a header
+// and a unit that disagree on a name's type or linkage cannot both compile.
+TEST(Vorn, TheHeaderAgreesWithTheStamp) {
+  int compiled = 0;
+  for (const c_compiler& compiler : strict_compilers) {
+    if (*compiler.path == '\0') {
+      continue;
+    }
+    for (const bool hidden : {false, true}) {
+      const scratch_dir dir;
+      std::vector<std::string> call{"stamp", "stamp.c"};
+      if (hidden) {
+        call.insert(call.begin() + 1, "--hidden");
+      }
+      ASSERT_EQ(run_vorn(dir, call, "952610709").exit_status, 0);
+      write_file(dir.file("both.c"),
+                 "#include <vorn/build_stamp.h>\n"
+                 "#include \"stamp.c\"\n"
+                 "int first_of_date(void);\n"
+                 "int first_of_date(void) { return VORN_BUILD_DATE[0] + VORN_BUILD_TIME[0]; }\n");
+      const struct {
+        std::vector<std::string> language;
+        const char* why;
+      } languages[] = {
+          {{"-std=c89", "-pedantic"}, "C89"},
+          {{"-x", "c++", "-std=c++98", "-pedantic"}, "C++"},
+      };
+      for (const auto& language : languages) {
+        std::vector<std::string> command{compiler.path};
+        command.insert(command.end(), language.language.begin(), language.language.end());
+        command.insert(command.end(), {"-Wall", "-Wextra", "-Werror", "-I" VORN_HEADER_DIR, "-c",
+                                       "both.c", "-o", "both.o"});
+        const tool_result result = run_command(dir, command);
+        EXPECT_EQ(result.exit_status, 0)
+            << compiler.path << ' ' << language.why << (hidden ? " hidden" : "") << ":\n"
             << result.out << result.err;
         ++compiled;
       }

@@ -196,18 +196,30 @@ TEST(ConvertPaletteFile, EveryFailureIsOneLineAndLeavesNoList) {
       {{file_call::rename, EACCES, 1}, "vorn: cannot rename {new} to gen/sky.c", nothing},
       {{file_call::rename, EXDEV, 1}, "vorn: cannot rename {new} to gen/sky.c", nothing},
   };
-  // Several blocks each way, so that a later read or write can fail too.
-  const std::string large = many_palette_lines(60000);
+  // Several blocks each way, so that a later read or write can fail too; and LF lines, of which
+  // a failed run must not warn: its one line is all it prints.
+  const std::string large = many_palette_lines(60000) + "1 2 3\n4 5 6\n";
   for (const auto& c : cases) {
     const std::string why = call_name(c.fault.call) + std::string(" #") +
                             std::to_string(c.fault.nth) + ": " + std::strerror(c.fault.error);
-    const palette_dir files(large);
-    const run_result result = convert_in(files.dir, calls_failing(c.fault));
-    EXPECT_EQ(result.exit_status, 1) << why;
-    EXPECT_EQ(result.messages, expected_line(c.line) + ": " + std::strerror(c.fault.error) + "\n")
-        << why;
-    EXPECT_EQ(files.made(), c.left) << why;
-    EXPECT_EQ(read_file(files.dir.file(input)), large) << why;
+    for (const bool fatal_warnings : {false, true}) {
+      // With fatal warnings the run ends at its warning, before the new version is finished.
+      const bool finishing = c.fault.call == file_call::rename ||
+                             (c.fault.call == file_call::close && c.fault.nth == 2);
+      if (fatal_warnings && finishing) {
+        continue;
+      }
+      const palette_dir files(large);
+      const int descriptors = open_descriptors();
+      const run_result result =
+          convert_in(files.dir, calls_failing(c.fault), input, output, fatal_warnings);
+      EXPECT_EQ(result.exit_status, 1) << why;
+      EXPECT_EQ(result.messages, expected_line(c.line) + ": " + std::strerror(c.fault.error) + "\n")
+          << why;
+      EXPECT_EQ(files.made(), c.left) << why;
+      EXPECT_EQ(read_file(files.dir.file(input)), large) << why;
+      EXPECT_EQ(open_descriptors(), descriptors) << why << ": a file left open";
+    }
   }
 }
 

@@ -128,6 +128,23 @@ TEST(ReplaceFile, PassesOverNamesThatAreTaken) {
   EXPECT_EQ(everything_in(dir), (std::set<std::string>{"out.c", leftover.filename().string()}));
 }
 
+// Two runs that make the same missing directories at once: each directory the other run makes
+// first is no failure of this one.
+TEST(ReplaceFile, ADirectoryAnotherRunMakesMeanwhileServes) {
+  file_calls calls = system_file_calls;
+  // The other run makes each directory just before this one does.
+  calls.make_directory = [](const char* path) {
+    const int error = system_file_calls.make_directory(path);
+    return error != 0 ? error : system_file_calls.make_directory(path);
+  };
+  const scratch_dir dir;
+  const fs::path path = dir.file("gen/a/b/out.c");
+  EXPECT_EQ(replace(calls, path.string()), 0);
+  EXPECT_EQ(read_file(path), new_text);
+  EXPECT_EQ(everything_in(dir),
+            (std::set<std::string>{"gen", "gen/a", "gen/a/b", "gen/a/b/out.c"}));
+}
+
 // Something other than a directory on the way to the file fails the run and is kept.
 TEST(ReplaceFile, AFileWhereADirectoryShouldBeFails) {
   const scratch_dir dir;

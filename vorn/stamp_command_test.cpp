@@ -160,11 +160,13 @@ TEST(WriteStampFile, EveryFailureLeavesNoStamp) {
       if (old_stamp) {
         write_file(dir.file(output), "an old stamp\n");
       }
+      const int descriptors = open_descriptors();
       const run_result result =
           stamp_in(dir, calls_failing(c.fault), c.read, c.override_text, false);
       EXPECT_EQ(result.exit_status, 1) << c.messages;
       EXPECT_EQ(result.messages, c.messages);
       EXPECT_TRUE(fs::is_empty(dir.file("gen"))) << c.messages;
+      EXPECT_EQ(open_descriptors(), descriptors) << c.messages << ": a file left open";
     }
   }
 }

@@ -437,6 +437,20 @@ void append_file(const fs::path& path, std::string_view bytes) {
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
 }
 
+int open_descriptors() {
+#ifdef _WIN32
+  return -1;
+#else
+  std::error_code error;
+  int count = 0;
+  for (fs::directory_iterator entry("/dev/fd", error), end; !error && entry != end;
+       entry.increment(error)) {
+    ++count;
+  }
+  return error ? -1 : count;
+#endif
+}
+
 void set_env(const char* name, const char* value) {
 #ifdef _WIN32
   _putenv_s(name, value != nullptr ? value : "");

@@ -151,6 +151,10 @@ std::string read_and_close(std::FILE* file);
 void write_file(const std::filesystem::path& path, std::string_view bytes);
 void append_file(const std::filesystem::path& path, std::string_view bytes);
 
+// How many descriptors this process has open, for tests that every failure closes what it
+// opened; -1 where the system does not list them (Windows).
+int open_descriptors();
+
 // Sets (value non-null) or unsets an environment variable of this process.
 void set_env(const char* name, const char* value);
 
