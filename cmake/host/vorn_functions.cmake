@@ -1,10 +1,12 @@
 # vorn_add_build_stamp() and vorn_add_palette(): the vorn command wired into a host target. The
 # same file serves the installed package and a host that adds this project with add_subdirectory;
-# both give the command as vorn::vorn before including this one. The header is found from where
-# this file is: beside it (installed) or in ../../include/vorn/ (the source tree).
+# both define the command as vorn::vorn before a function is called (and check a program given in
+# its place with _vorn_given_program). The header is found from where this file is: beside it
+# (installed) or in ../../include/vorn/ (the source tree).
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
-# target's own, so targets in one directory never share an output.
+# target's own, so targets in one directory never share an output; with a multi-config generator,
+# what a configuration makes goes under <Config>/ there.
 
 include_guard(GLOBAL)
 
@@ -43,6 +45,59 @@ endfunction()
 
 function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
+endfunction()
+
+# The path `relative` under the generated directory `dir`, in `out_var`. With a multi-config
+# generator every configuration of a build tree links its own libraries and may run its own vorn,
+# so each has its own file, under $<CONFIG>/, and a build of one never touches another's; each
+# configuration's file goes in `files_var`, for its source properties. Xcode takes no sources that
+# vary by configuration: there they share one file.
+function(_vorn_config_path dir relative out_var files_var)
+  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
+    set(files "")
+    foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+      list(APPEND files "${dir}/${config}/${relative}")
+    endforeach()
+    set(${out_var} "${dir}/$<CONFIG>/${relative}" PARENT_SCOPE)
+  else()
+    set(files "${dir}/${relative}")
+    set(${out_var} "${files}" PARENT_SCOPE)
+  endif()
+  set(${files_var} "${files}" PARENT_SCOPE)
+endfunction()
+
+# Marks what the functions generate for `target` as units of their own: a unity build that took
+# the stamp into its batch would compile the whole batch again for each new stamp, and a
+# precompiled header has nothing to give a unit that includes nothing of the host's.
+function(_vorn_own_units target)
+  set_source_files_properties(${ARGN} TARGET_DIRECTORY "${target}" PROPERTIES
+                              SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
+endfunction()
+
+# The program that the cache variable `variable` names instead of a tool of vorn's, in `out_var`
+# (empty when it names none), checked at configure so that no build fails for want of it: a path
+# must be the full path of a file; a bare name, as a compiler may be given, is looked for on PATH.
+function(_vorn_given_program variable out_var)
+  set(given "${${variable}}")
+  if(NOT given STREQUAL "")
+    if(NOT given MATCHES "[/\\\\]")
+      find_program(found NAMES "${given}" NO_CACHE NO_PACKAGE_ROOT_PATH NO_CMAKE_PATH
+                   NO_CMAKE_ENVIRONMENT_PATH NO_CMAKE_SYSTEM_PATH NO_CMAKE_FIND_ROOT_PATH)
+      if(NOT found)
+        message(FATAL_ERROR "vorn: ${variable} is \"${given}\", a name found on no directory of "
+                            "PATH; set it to the full path of the program")
+      endif()
+      set(given "${found}")
+    elseif(NOT IS_ABSOLUTE "${given}")
+      message(FATAL_ERROR "vorn: ${variable} is \"${given}\", a relative path; set it to the full "
+                          "path of the program")
+    elseif(NOT EXISTS "${given}" OR IS_DIRECTORY "${given}")
+      message(FATAL_ERROR "vorn: ${variable} is \"${given}\", which is no file; set it to the "
+                          "full path of the program")
+    endif()
+  endif()
+  set(${out_var} "${given}" PARENT_SCOPE)
 endfunction()
 
 # SOURCE_DATE_EPOCH by buildstamp's own rule, checked at configure rather than at the first build:
@@ -90,19 +145,37 @@ vorn_add_build_stamp
 
 ::
 
-  vorn_add_build_stamp(<target>)
+  vorn_add_build_stamp(<target> [OUT_VAR <variable>])
+  vorn_add_build_stamp(TARGET <target> [OUT_VAR <variable>])
 
 Compiles the date and time of the build into ``<target>``, as ``char VORN_BUILD_DATE[]`` and
 ``char VORN_BUILD_TIME[]``, declared by ``#include <vorn/build_stamp.h>``.
 
-``<target>``
+``<target>``, ``TARGET <target>``
   An executable or a static, shared, module or object library, created in the directory of the
-  call.
+  call. A call of the one argument reads it as the target, even one named ``TARGET``.
+
+``OUT_VAR <variable>``
+  Sets ``<variable>`` in the caller's scope to the path of ``build.c``, for rules of the host's
+  own that use it. With a multi-config generator the path holds ``$<CONFIG>``, for a generator
+  expression context such as ``add_custom_command(... DEPENDS ...)``.
+
+An unknown keyword, a keyword without its value or an argument too many stops the configure with
+the function's own message.
 
 The target gets ``build.c`` from ``vorn stamp``, a unit that declares the names before it defines
 them, so a host's ``-Wmissing-variable-declarations`` or ``-Wmissing-declarations`` holds; and a
 copy of the header in its generated directory on its include path, not the install prefix's
-include directory, so a cross build never reads the build machine's headers.
+include directory, so a cross build never reads the build machine's headers. ``build.c`` is a
+unit of its own (``SKIP_UNITY_BUILD_INCLUSION`` and ``SKIP_PRECOMPILE_HEADERS``): a unity build
+compiles only the stamp again for a new stamp, and it never waits for a precompiled header.
+
+With a multi-config generator (Ninja Multi-Config, Visual Studio) each configuration has its own
+``build.c``, in ``$<CONFIG>/`` of the target's generated directory, made after that
+configuration's libraries: a build of one configuration never renews another's stamp, nor builds
+another's libraries, and ``app:Release`` of a cross-config Ninja Multi-Config build stamps with
+Release's libraries. Xcode takes no sources that vary by configuration: there the configurations
+share one ``build.c``.
 
 Every stamped target reads its own stamp, in any mix of stamped targets linked into one program.
 An executable's stamp keeps the names ``VORN_BUILD_DATE`` and ``VORN_BUILD_TIME``, visible
@@ -110,8 +183,13 @@ whatever the host's visibility preset, so code of the program's unstamped shared
 libraries still reads the program's stamp. A library's sources see the two names through private
 compile definitions, as names of that library's own, and where the compiler can (ELF and Mach-O,
 with GCC or Clang) those are hidden: a shared or module library neither exports its stamp nor
-takes another's. A DLL that MinGW's GNU ld links, which exports every symbol when the sources
-mark none, leaves them out of its export table. A library offers its stamp to the programs that
+takes another's. A DLL for MinGW (or Cygwin), linked by GNU ld or LLVM lld through gcc or a
+clang of GNU command line, leaves them out of its export table, which otherwise holds every
+symbol when the sources mark none for export: through the linker's ``--exclude-symbols`` where it
+has it (GNU ld, lld 16 and newer; checked once a build tree, as
+``VORN_LINKER_EXCLUDES_SYMBOLS``), else through a unit ``not_exported.c`` that defines the two
+names' import pointers, which lld takes to mean that it must not export them. MSVC exports
+nothing unasked. A library offers its stamp to the programs that
 link it through a function of its own, for example
 ``const char *mylib_build_date(void) { return VORN_BUILD_DATE; }``.
 
@@ -136,12 +214,23 @@ Example::
 
   add_executable(game main.c)
   vorn_add_build_stamp(game)
+  # or: vorn_add_build_stamp(TARGET game OUT_VAR game_stamp)
 #]=======================================================================]
 function(vorn_add_build_stamp)
-  if(NOT ARGC EQUAL 1)
-    message(FATAL_ERROR "vorn_add_build_stamp: takes one target: vorn_add_build_stamp(<target>)")
+  string(CONCAT usage "vorn_add_build_stamp(<target> [OUT_VAR <variable>]) or "
+                      "vorn_add_build_stamp(TARGET <target> [OUT_VAR <variable>])")
+  if(ARGC EQUAL 0)
+    message(FATAL_ERROR "vorn_add_build_stamp: takes a target; call ${usage}")
   endif()
-  set(target "${ARGV0}")
+  # The call of one argument reads as it always has, even for a target named TARGET.
+  if(ARGC GREATER 1 AND ARGV0 STREQUAL "TARGET")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;OUT_VAR" "")
+  else()
+    cmake_parse_arguments(PARSE_ARGV 1 arg "" "OUT_VAR" "")
+    set(arg_TARGET "${ARGV0}")
+  endif()
+  _vorn_check_call(vorn_add_build_stamp "TARGET" "${usage}")
+  set(target "${arg_TARGET}")
   _vorn_require_target(vorn_add_build_stamp "${target}")
   get_target_property(stamped "${target}" VORN_BUILD_STAMP)
   if(stamped)
@@ -155,7 +244,7 @@ function(vorn_add_build_stamp)
   _vorn_source_date_epoch(epoch)
 
   _vorn_generated_dir("${target}" dir)
-  set(stamp "${dir}/build.c")
+  _vorn_config_path("${dir}" build.c stamp stamps)
   _vorn_header(header)
   file(MAKE_DIRECTORY "${dir}/include/vorn")
   file(COPY_FILE "${header}" "${dir}/include/vorn/build_stamp.h" ONLY_IF_DIFFERENT)
@@ -168,10 +257,8 @@ function(vorn_add_build_stamp)
     target_compile_definitions("${target}" PRIVATE "VORN_BUILD_DATE=${date_name}"
                                                    "VORN_BUILD_TIME=${time_name}")
     set(hidden --hidden)
-    # MinGW's GNU ld exports every symbol of a DLL that marks none for export, the stamp too.
-    if(MINGW AND CMAKE_C_COMPILER_ID STREQUAL "GNU" AND type MATCHES "^(SHARED|MODULE)_LIBRARY$")
-      target_link_options("${target}" PRIVATE "LINKER:--exclude-symbols=${date_name}"
-                                               "LINKER:--exclude-symbols=${time_name}")
+    if(type MATCHES "^(SHARED|MODULE)_LIBRARY$")
+      _vorn_keep_out_of_exports("${target}" "${dir}" "${date_name}" "${time_name}")
     endif()
   endif()
 
@@ -186,18 +273,21 @@ function(vorn_add_build_stamp)
 
   # Every source of the target but the stamp (and the .rule files CMake lists for the outputs of
   # custom commands); then the libraries, which are known only at the end (see below).
-  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/build\\.c$|\\.rule$>")
+  set(sources "$<FILTER:$<TARGET_PROPERTY:${target},SOURCES>,EXCLUDE,/vorn-generated/[^/]+/([^/]+/)?build\\.c$|\\.rule$>")
   set(libraries "$<GENEX_EVAL:$<TARGET_PROPERTY:${target},VORN_STAMP_LIBRARIES>>")
+  # vorn::vorn by name, so that a cross build runs one it builds through the target's
+  # CROSSCOMPILING_EMULATOR.
   add_custom_command(
     OUTPUT "${stamp}"
-    COMMAND $<TARGET_FILE:vorn::vorn> stamp ${hidden} ${default_epoch} "${stamp}"
+    COMMAND vorn::vorn stamp ${hidden} ${default_epoch} -- "${stamp}"
     DEPENDS "${sources}" "${libraries}" vorn::vorn "${record}"
     COMMENT "Stamping build.c for ${target}"
     COMMAND_EXPAND_LISTS
     VERBATIM)
 
   target_sources("${target}" PRIVATE "${stamp}")
-  set_source_files_properties("${stamp}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
+  set_source_files_properties(${stamps} TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
+  _vorn_own_units("${target}" ${stamps})
   target_include_directories("${target}" PRIVATE "${dir}/include")
   set_target_properties("${target}" PROPERTIES VORN_BUILD_STAMP ON)
   # The libraries are all defined only once the top directory is done, wherever the host adds
@@ -205,6 +295,56 @@ function(vorn_add_build_stamp)
   cmake_language(EVAL CODE "
     cmake_language(DEFER DIRECTORY [[${CMAKE_SOURCE_DIR}]]
                    CALL _vorn_stamp_follows_libraries [[${target}]])")
+  if(DEFINED arg_OUT_VAR)
+    set(${arg_OUT_VAR} "${stamp}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The checks of a call's arguments, after cmake_parse_arguments() with the prefix arg: no argument
+# left over, every keyword given a value, and each of `required` given.
+macro(_vorn_check_call function required usage)
+  if(DEFINED arg_UNPARSED_ARGUMENTS)
+    list(GET arg_UNPARSED_ARGUMENTS 0 _vorn_stray)
+    message(FATAL_ERROR "${function}: unexpected argument \"${_vorn_stray}\" (an unknown keyword, "
+                        "or one argument too many); call ${usage}")
+  endif()
+  if(DEFINED arg_KEYWORDS_MISSING_VALUES)
+    message(FATAL_ERROR "${function}: ${arg_KEYWORDS_MISSING_VALUES} takes a value; call ${usage}")
+  endif()
+  foreach(_vorn_keyword IN ITEMS ${required})
+    if(NOT DEFINED arg_${_vorn_keyword})
+      message(FATAL_ERROR "${function}: ${_vorn_keyword} is missing; call ${usage}")
+    endif()
+  endforeach()
+endmacro()
+
+# A DLL that GNU ld or LLVM lld links for MinGW (or Cygwin) exports every symbol when its sources
+# mark none for export, the stamp's too. The linker does it, driven by gcc or by a clang of GNU
+# command-line: its --exclude-symbols leaves the two names out, and lld before version 16, which
+# lacks the option, leaves out a name whose import pointer __imp_<name> the DLL defines (and the
+# pointer itself, by its prefix).
+function(_vorn_keep_out_of_exports target dir date_name time_name)
+  if(NOT (MINGW OR CYGWIN) OR NOT (CMAKE_C_COMPILER_ID STREQUAL "GNU"
+                                   OR CMAKE_C_COMPILER_FRONTEND_VARIANT STREQUAL "GNU"))
+    return()
+  endif()
+  include(CheckLinkerFlag)
+  check_linker_flag(C "LINKER:--exclude-symbols=vorn_probe" VORN_LINKER_EXCLUDES_SYMBOLS)
+  if(VORN_LINKER_EXCLUDES_SYMBOLS)
+    target_link_options("${target}" PRIVATE "LINKER:--exclude-symbols=${date_name}"
+                                             "LINKER:--exclude-symbols=${time_name}")
+  else()
+    set(unit "${dir}/not_exported.c")
+    set(text "/* The stamp's import pointers: lld exports no name whose pointer the DLL defines. */\n")
+    foreach(name IN ITEMS "${date_name}" "${time_name}")
+      string(APPEND text "extern char ${name}[];\nextern char *__imp_${name};\n"
+                         "char *__imp_${name} = ${name};\n")
+    endforeach()
+    file(CONFIGURE OUTPUT "${unit}" CONTENT "${text}")
+    target_sources("${target}" PRIVATE "${unit}")
+    set_source_files_properties("${unit}" TARGET_DIRECTORY "${target}" PROPERTIES LANGUAGE C)
+    _vorn_own_units("${target}" "${unit}")
+  endif()
 endfunction()
 
 # The C names that a library's stamp takes instead of VORN_BUILD_DATE and VORN_BUILD_TIME: the
@@ -268,8 +408,10 @@ function(_vorn_linked_libraries target out_var)
 endfunction()
 
 # What of this project's libraries `target` links, a change to which must renew its stamp: a
-# built library by its name, which a custom command's DEPENDS takes as its file; an object
-# library by its object files, which the build knows however its sources are named or made. The
+# built library by its file, an object library by its object files, which the build knows however
+# its sources are named or made; each of the stamp's own configuration (a target's bare name in
+# DEPENDS would be that of the build file in use, with Ninja Multi-Config's cross-config builds:
+# app:Release from build-Debug.ninja). Linked, each is built before the target's own rules. The
 # target itself is never among them, even when libraries link it back.
 function(_vorn_stamp_follows_libraries target)
   set(depends "")
@@ -279,7 +421,7 @@ function(_vorn_stamp_follows_libraries target)
     if(type STREQUAL "OBJECT_LIBRARY")
       list(APPEND depends "$<TARGET_OBJECTS:${library}>")
     else()
-      list(APPEND depends "${library}")
+      list(APPEND depends "$<TARGET_FILE:${library}>")
     endif()
   endforeach()
   set_target_properties("${target}" PROPERTIES VORN_STAMP_LIBRARIES "${depends}")
@@ -291,25 +433,40 @@ vorn_add_palette
 
 ::
 
-  vorn_add_palette(<target> <name> <palette file>)
+  vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>])
+  vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> [OUT_VAR <variable>])
 
 Converts a palette with ``vorn palette``, as palconv converts ``o.pal``, into a C initializer list
 that the target's sources include as ``#include "<name>/o.c"``.
 
-``<target>``
+``<target>``, ``TARGET <target>``
   An executable or a static, shared, module or object library, created in the directory of the
-  call.
+  call. A call of three arguments reads them in place, even for a target named ``TARGET``.
 
-``<name>``
+``<name>``, ``NAME <name>``
   The palette's name within the target: letters, digits, ``_``, ``.`` and ``-``, not starting
   with ``.`` or ``-``. Each target has its own names; two targets may use the same one.
 
-``<palette file>``
+``<palette file>``, ``PALETTE <palette file>``
   The palette text, absolute or relative: a relative one is the file in the current source
   directory, or else a file of that name that the build makes in the current binary directory, as
   CMake resolves a source. It must exist at configure time, unless the build makes it: a file
   marked ``GENERATED``, such as the output of an ``add_custom_command()`` in the same directory,
-  or one in the build tree. Its path may hold neither ``;`` nor ``\``.
+  or one in the build tree. Its path may hold neither ``;`` nor ``\``, and may start with ``-``
+  (vorn's options end before it).
+
+``OUT_VAR <variable>``
+  Sets ``<variable>`` in the caller's scope to the path of ``o.c``, for rules of the host's own
+  that use it. With a multi-config generator the path holds ``$<CONFIG>``, for a generator
+  expression context such as ``add_custom_command(... DEPENDS ...)``.
+
+An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
+``PALETTE``, or an argument too many stops the configure with the function's own message.
+
+``o.c`` is a header-only source, never compiled alone nor taken into a unity batch. With a
+multi-config generator (not Xcode) each configuration has its own, in ``$<CONFIG>/`` of the
+target's generated directory, converted by that configuration's vorn when vorn is built in the
+tree, so a build of one configuration never converts another's.
 
 What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
 the command that makes it, and again each time that command runs), to vorn, or to
@@ -335,15 +492,28 @@ Example::
 
   add_executable(game main.c)
   vorn_add_palette(game sea palettes/sea.pal)   # main.c: #include "sea/o.c"
+  # or: vorn_add_palette(TARGET game NAME sea PALETTE palettes/sea.pal OUT_VAR sea_list)
 #]=======================================================================]
 function(vorn_add_palette)
-  if(NOT ARGC EQUAL 3)
-    message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file: "
-                        "vorn_add_palette(<target> <name> <palette file>)")
+  string(CONCAT usage "vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>]) or "
+                      "vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> "
+                      "[OUT_VAR <variable>])")
+  # The call of three arguments reads as it always has, even for a target named TARGET.
+  if(NOT ARGC EQUAL 3 AND ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
+  elseif(ARGC LESS 3)
+    message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file; call "
+                        "${usage}")
+  else()
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
+    set(arg_TARGET "${ARGV0}")
+    set(arg_NAME "${ARGV1}")
+    set(arg_PALETTE "${ARGV2}")
   endif()
-  set(target "${ARGV0}")
-  set(name "${ARGV1}")
-  set(palette "${ARGV2}")
+  _vorn_check_call(vorn_add_palette "TARGET;NAME;PALETTE" "${usage}")
+  set(target "${arg_TARGET}")
+  set(name "${arg_NAME}")
+  set(palette "${arg_PALETTE}")
   _vorn_require_target(vorn_add_palette "${target}")
   if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
     message(FATAL_ERROR "vorn_add_palette: \"${name}\" is not a palette name: use letters, "
@@ -384,7 +554,8 @@ function(vorn_add_palette)
   endif()
 
   _vorn_generated_dir("${target}" dir)
-  set(list "${dir}/palettes/${name}/o.c")
+  _vorn_config_path("${dir}" "palettes/${name}/o.c" list lists)
+  _vorn_config_path("${dir}" palettes include_dir include_dirs)
   # A changed command line converts the palette again (Ninja and the Makefile generators keep a
   # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
   set(fatal "")
@@ -393,21 +564,25 @@ function(vorn_add_palette)
   endif()
   add_custom_command(
     OUTPUT "${list}"
-    COMMAND $<TARGET_FILE:vorn::vorn> palette ${fatal} -- "${palette}" "${list}"
+    COMMAND vorn::vorn palette ${fatal} -- "${palette}" "${list}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Converting palette ${name} for ${target}"
     VERBATIM)
 
   target_sources("${target}" PRIVATE "${list}")
-  set_source_files_properties("${list}" TARGET_DIRECTORY "${target}"
+  set_source_files_properties(${lists} TARGET_DIRECTORY "${target}"
                               PROPERTIES HEADER_FILE_ONLY ON)
+  _vorn_own_units("${target}" ${lists})
   get_property(palettes_included TARGET "${target}" PROPERTY VORN_PALETTES_INCLUDED SET)
   if(NOT palettes_included)
-    target_include_directories("${target}" PRIVATE "${dir}/palettes")
+    target_include_directories("${target}" PRIVATE "${include_dir}")
     set_property(TARGET "${target}" PROPERTY VORN_PALETTES_INCLUDED ON)
   endif()
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" ON)
+  if(DEFINED arg_OUT_VAR)
+    set(${arg_OUT_VAR} "${list}" PARENT_SCOPE)
+  endif()
 endfunction()
 
 cmake_policy(POP)

@@ -1,7 +1,7 @@
 # Install rules: the tools and the vorn command, their man pages, the header, the CMake package
 # "vorn" that gives a host vorn::buildstamp, vorn::palconv, vorn::vorn and the functions of
 # vorn_functions.cmake, and vorn.pc, which gives a host without CMake the header's directory and
-# the programs' paths.
+# the programs' paths, and vorn.m4, whose VORN_PROG_VORN finds them for an Autotools host.
 include(CMakePackageConfigHelpers)
 
 set(VORN_PACKAGE_DIR ${CMAKE_INSTALL_DATADIR}/cmake/vorn CACHE STRING
@@ -100,3 +100,6 @@ install(CODE "
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/host/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
 ")
 install(FILES ${PROJECT_BINARY_DIR}/vorn.pc DESTINATION ${VORN_PKGCONFIG_DIR})
+
+# Autotools hosts' macro VORN_PROG_VORN, where aclocal looks for the macros of a prefix.
+install(FILES ${PROJECT_SOURCE_DIR}/cmake/host/vorn.m4 DESTINATION ${CMAKE_INSTALL_DATADIR}/aclocal)

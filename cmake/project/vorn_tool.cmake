@@ -4,9 +4,10 @@
 # LIBRARIES (other programs' cores) and is built only for what links it; the program NAME from
 # main.cpp as the target vorn_NAME, known as vorn::NAME; and the test program vorn_NAME_tests,
 # which links TEST_LIBRARIES and runs the built program found at TOOL_PATH. In a host's tree, the
-# cache variable GIVEN_BY names a program to use as vorn::NAME instead of building one, and a cross
-# build defines no vorn::NAME that it could not run. Every target name starts with vorn_, so that
-# none meets a host's own in its tree.
+# cache variable GIVEN_BY names a program to use as vorn::NAME instead of building one (a full
+# path, or a name on PATH, checked at configure), and a cross build defines no vorn::NAME that it
+# could not run: one it builds runs through CMAKE_CROSSCOMPILING_EMULATOR, when that is set. Every
+# target name starts with vorn_, so that none meets a host's own in its tree.
 function(_vorn_add_tool name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "GIVEN_BY" "MODULES;LIBRARIES;TESTS;TEST_LIBRARIES")
 
@@ -16,14 +17,16 @@ function(_vorn_add_tool name)
   target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
   target_link_libraries(${core} PUBLIC vorn_common ${arg_LIBRARIES} PRIVATE vorn_warnings)
 
-  set(given "${${arg_GIVEN_BY}}")
-  if(NOT PROJECT_IS_TOP_LEVEL AND given)
-    add_executable(vorn::${name} IMPORTED GLOBAL)
-    set_target_properties(vorn::${name} PROPERTIES IMPORTED_LOCATION "${given}")
-    return()
-  endif()
-  if(NOT PROJECT_IS_TOP_LEVEL AND CMAKE_CROSSCOMPILING)
-    return()
+  if(NOT PROJECT_IS_TOP_LEVEL)
+    _vorn_given_program(${arg_GIVEN_BY} given)
+    if(given)
+      add_executable(vorn::${name} IMPORTED GLOBAL)
+      set_target_properties(vorn::${name} PROPERTIES IMPORTED_LOCATION "${given}")
+      return()
+    endif()
+    if(CMAKE_CROSSCOMPILING AND NOT CMAKE_CROSSCOMPILING_EMULATOR)
+      return()
+    endif()
   endif()
 
   add_executable(${program} main.cpp)

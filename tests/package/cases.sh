@@ -14,7 +14,8 @@ case_tools_only() {
               share/man/man1/palconv.1.gz share/man/man1/vorn.1.gz \
               include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
               share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
-              share/pkgconfig/vorn.pc share/doc/vorn/copyright share/doc/vorn/changelog.gz; do
+              share/pkgconfig/vorn.pc share/aclocal/vorn.m4 share/doc/vorn/copyright \
+              share/doc/vorn/changelog.gz; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
   done
 
@@ -160,7 +161,7 @@ case_meson_host_lf_palette() {
   succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
   fails "$build.log" ninja -C "$build"
   expect_match "$build.log" "$palette error: an LF that follows no CR"
-  [ ! -e "$build/sky.inc" ] || fail "the palette left sky.inc"
+  [ -z "$(find "$build" -name sky.inc)" ] || fail "the palette left sky.inc"
   succeeds "$build.log" meson configure -Dvorn_fatal_warnings=false "$build"
   succeeds "$build.log" ninja -C "$build"
   expect_match "$build.log" "$palette warning: an LF that follows no CR"
@@ -177,7 +178,7 @@ case_autotools_host_lf_palette() {
   local palette='^/.*/autotools-host-lf-source/palettes/sky\.pal:1:'
   cp -R "$root/examples/autotools-host" "$source"
   lf_ends "$source/palettes/sky.pal"
-  succeeds "$build.log" autoreconf -i "$source"
+  succeeds "$build.log" env ACLOCAL_PATH="$prefix/share/aclocal" autoreconf -i "$source"
   mkdir -p "$build"
   (cd "$build" && succeeds "$build.log" "$source/configure")
   fails "$build.log" make -C "$build"
@@ -209,7 +210,8 @@ case_packages() {
   cmp "$scratch/package-first/$deb_file" "$scratch/package-second/$deb_file"
   cmp "$scratch/package-first/$tgz_file" "$scratch/package-second/$tgz_file"
   echo "$deb_file and $tgz_file: bit-identical"
-  dpkg-deb --contents "$scratch/package-first/$deb_file"
+  dpkg-deb --contents "$scratch/package-first/$deb_file" | tee "$scratch/contents.txt"
+  expect_match "$scratch/contents.txt" ' \./usr/share/aclocal/vorn\.m4$'
   # With no option given: no error and no warning.
   lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
   expect_no_match "$scratch/lintian.log" '^[EW]:'

@@ -9,7 +9,9 @@ here=$root/tests/package
 shared=$(cd "$1" && pwd)
 case_name=$2
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# A case that fails keeps its scratch tree, to look into, and says where it is.
+trap 'status=$?; if [ "$status" = 0 ] || [ "$status" = 77 ]; then rm -rf "$scratch"; else
+        echo "check.sh: $case_name failed; its scratch tree is kept in $scratch" >&2; fi' EXIT
 
 # shellcheck source=lib.sh
 source "$here/lib.sh"

@@ -130,11 +130,14 @@ meson_host() {
 # the vorn.pc on PKG_CONFIG_PATH and built out of its tree with strict flags and make -j; built
 # again, after an edit to one palette, and checked by make distcheck.
 autotools_host() {
-  local source=$scratch/$1-source build=$scratch/$1 sources_before
+  local source=$scratch/$1-source build=$scratch/$1 sources_before aclocal_dir
   # What the checkout holds, edits not yet committed too, to compare with after the build.
   sources_before=$(cd "$root/examples/autotools-host" && find . -type f -exec cksum {} + | sort)
   cp -R "$root/examples/autotools-host" "$source"
-  (cd "$source" && autoreconf -i) >"$build.log" 2>&1 || { cat "$build.log"; fail "autoreconf"; }
+  # aclocal finds vorn.m4 beside the vorn that vorn.pc names (pkg-config writes a space as "\ ").
+  aclocal_dir=$(dirname "$(pkg-config --variable=vorn vorn | sed 's/\\ / /g')")/../share/aclocal
+  (cd "$source" && ACLOCAL_PATH=$aclocal_dir autoreconf -i) >"$build.log" 2>&1 ||
+    { cat "$build.log"; fail "autoreconf"; }
   mkdir -p "$build"
   (cd "$build" && "$source/configure" CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror') \
     >"$build.log" 2>&1 || { cat "$build.log"; fail "configure of the Autotools host"; }

@@ -31,3 +31,52 @@ case_in_source_missing_palette() {
   tr -s ' \n' ' ' <"$scratch/in-source.log" | grep -qE 'palette file "[^"]*/made/later\.pal" not found' ||
     { cat "$scratch/in-source.log"; fail "no message that the palette was not found"; }
 }
+
+# A program given for a tool (VORN_EXECUTABLE and the others) is checked at configure, installed
+# and in-tree: a path that leads to no file, or a bare name found on no directory of PATH, stops
+# the configure with a message that names the variable; a bare name on PATH is that program, and
+# the build runs it.
+case_given_refused() {
+  local mode variable value message log=$scratch/given.log build where
+  mkdir -p "$scratch/bin" "$scratch/a directory"
+  printf '#!/bin/sh\necho "$0" >>"%s"\nexec "%s" "$@"\n' "$scratch/given-runs.txt" "$prefix/bin/vorn" \
+    >"$scratch/bin/given-vorn"
+  chmod +x "$scratch/bin/given-vorn"
+  cd "$scratch"
+  for mode in install in-tree; do
+    build=$scratch/given-$mode
+    where=(-DCMAKE_PREFIX_PATH="$prefix")
+    [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
+    while IFS='|' read -r variable value message; do
+      value=${value//@scratch@/$scratch}
+      message=${message//@scratch@/$scratch}
+      # One build tree for the table, each variable given anew (the row's last), so the compiler
+      # is found once.
+      if cmake -S "$here/errors" -B "$build" -G Ninja "${where[@]}" -DVORN_EXECUTABLE= \
+           -DVORN_BUILDSTAMP_EXECUTABLE= -DVORN_PALCONV_EXECUTABLE= -D"$variable=$value" \
+           >"$log" 2>&1; then
+        fail "$mode: $variable=$value configured"
+      fi
+      tr -s ' \n' ' ' <"$log" | grep -qF "$message" || { cat "$log"; fail "$mode, $variable=$value: no \"$message\""; }
+      echo "$mode, $variable=$value: $message"
+    done <<'TABLE'
+VORN_EXECUTABLE|no-such-vorn-program|vorn: VORN_EXECUTABLE is "no-such-vorn-program", a name found on no directory of PATH; set it to the full path of the program
+VORN_EXECUTABLE|@scratch@/missing/vorn|vorn: VORN_EXECUTABLE is "@scratch@/missing/vorn", which is no file; set it to the full path of the program
+VORN_EXECUTABLE|@scratch@/a directory|vorn: VORN_EXECUTABLE is "@scratch@/a directory", which is no file
+VORN_EXECUTABLE|bin/no-such-vorn|vorn: VORN_EXECUTABLE is "
+VORN_BUILDSTAMP_EXECUTABLE|no-such-buildstamp|vorn: VORN_BUILDSTAMP_EXECUTABLE is "no-such-buildstamp", a name found on no directory of PATH
+VORN_PALCONV_EXECUTABLE|@scratch@/missing/palconv|vorn: VORN_PALCONV_EXECUTABLE is "@scratch@/missing/palconv", which is no file
+TABLE
+    say "$mode: a bare name on PATH"
+    # A new cache, so that the name is given as a user gives it, before the project declares it.
+    rm -f "$build/CMakeCache.txt" "$scratch/given-runs.txt"
+    PATH=$scratch/bin:$PATH succeeds "$log" cmake -S "$here/errors" -B "$build" -G Ninja \
+      "${where[@]}" -DERROR_CASE=epoch -DVORN_EXECUTABLE=given-vorn
+    # Kept as given, so that the next configure looks for it again.
+    expect_match "$build/CMakeCache.txt" '^VORN_EXECUTABLE(:[A-Z]+)?=given-vorn$'
+    PATH=$scratch/bin:$PATH succeeds "$log" cmake "$build"
+    PATH=$scratch/bin:$PATH succeeds "$log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app
+    expect_line "$scratch/given-runs.txt" "$scratch/bin/given-vorn"
+    [ -f "$build/vorn-generated/app/build.c" ] || fail "$mode: no stamp from the given vorn"
+  done
+}

@@ -1,5 +1,6 @@
 # The host layouts: a program, libraries of every kind and names that need care, built with each
-# generator and compiler, with VORN_EXECUTABLE given, and cross-built for Windows.
+# generator and compiler, with VORN_EXECUTABLE given, and cross-built for Windows with GCC and with
+# clang.
 
 # layout GENERATOR MODE COMPILER: the host layouts of tests/package/layouts, built with the C
 # compiler COMPILER and strict warning flags on every C file.
@@ -60,13 +61,16 @@ case_windows() {
 
   say "layouts cross-built for Windows in-tree, with the native tools given, run under Wine"
   cross=(-G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/mingw-w64.cmake" -DVORN_SOURCE_DIR="$root")
-  if cmake -S "$here/layouts" -B "$scratch/cross-unset" "${cross[@]}" >"$scratch/cross-unset.log" 2>&1; then
-    fail "a cross build in-tree without the native tools configured"
+  # With no emulator to run the tools it would build (see case_cross_emulator_in_tree).
+  if cmake -S "$here/layouts" -B "$scratch/cross-unset" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR= \
+       >"$scratch/cross-unset.log" 2>&1; then
+    fail "a cross build in-tree without the native tools or an emulator configured"
   fi
   tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
     grep -qF 'set VORN_EXECUTABLE to' ||
     { cat "$scratch/cross-unset.log"; fail "no message naming VORN_EXECUTABLE"; }
-  cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" \
+  # With no emulator, the tools that are not given are not built either: they could not run.
+  cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DVORN_EXECUTABLE="$prefix/bin/vorn" >/dev/null
   build "$scratch/cross"
   for tool in buildstamp palconv vorn; do
@@ -80,4 +84,32 @@ case_windows() {
   done
   "$root/cmake/cross/wine-run.sh" "$scratch/cross/app/app++.exe" | tr -d '\r' >"$scratch/cross.out"
   expect_line "$scratch/cross.out" "sky 10 20 30, sea 1 2 0"
+}
+
+# The layouts cross-built for Windows by clang against the native install, linked by GNU ld and by
+# LLVM lld: both export every symbol of a DLL whose sources mark none, but not the stamp.
+case_clang_mingw() {
+  local linker build linker_version
+  needs clang-14 ld.lld-14 x86_64-w64-mingw32-gcc-posix x86_64-w64-mingw32-objdump \
+    "${WINE_LOADER:-/usr/lib/wine/wine64}"
+  cp -R "$here/layouts" "$scratch/clang-mingw-source"
+  for linker in ld lld; do
+    say "layouts cross-built for Windows by clang, linked by $linker, run under Wine"
+    build=$scratch/clang-mingw-$linker
+    linker_version=2  # GNU ld's version (binutils 2.x), in the DLL's header; lld writes its own
+    [ "$linker" = ld ] || linker_version=14
+    succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake -S "$scratch/clang-mingw-source" -B "$build" \
+      -G Ninja -DCMAKE_TOOLCHAIN_FILE="$root/cmake/cross/clang-mingw-w64.cmake" \
+      -DVORN_MINGW_LINKER="${linker#ld}" -Dvorn_DIR="$prefix/share/cmake/vorn"
+    build "$build"
+    for dll in "liba.b+c.dll" libplugin.dll; do
+      x86_64-w64-mingw32-objdump -p "$build/app/$dll" >"$build.exports"
+      expect_match "$build.exports" "^MajorLinkerVersion[[:space:]]+$linker_version\$"
+      expect_match "$build.exports" '\] stamp_date$'
+      expect_no_match "$build.exports" 'VORN'
+    done
+    "$root/cmake/cross/wine-run.sh" "$build/app/app++.exe" | tr -d '\r' >"$build.out"
+    expect_match "$build.out" '^app\+\+ hello: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4} '
+    expect_line "$build.out" "sky 10 20 30, sea 1 2 0"
+  done
 }

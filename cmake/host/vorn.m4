@@ -1,0 +1,68 @@
+# vorn.m4 - find the vorn command for an Autotools host.   -*- Autoconf -*-
+# serial 1 (vorn 1.0)
+
+dnl Installed with vorn as share/aclocal/vorn.m4. aclocal finds it under the prefix it searches
+dnl (where it was installed itself, and the directories of ACLOCAL_PATH); `aclocal --install`,
+dnl as `autoreconf -i` runs it, copies it into the host's macro directory, so that the host's
+dnl distribution carries it. Raise the serial whenever this file changes, so that --install takes
+dnl the newer copy.
+
+dnl VORN_PROG_VORN([MINIMUM-VERSION])
+dnl ---------------------------------
+dnl Finds the vorn command, and the directory of <vorn/build_stamp.h>, and sets and substitutes
+dnl
+dnl   VORN         the command, as the rules of a Makefile.am call it: $(VORN) stamp $@
+dnl   VORN_CFLAGS  the compiler flags of vorn.pc: -I and the header's directory
+dnl
+dnl The command is vorn.pc's variable "vorn" (pkg-config --variable=vorn vorn), with vorn.pc of
+dnl MINIMUM-VERSION or newer when it is given. VORN given to configure (./configure
+dnl VORN=/opt/vorn/bin/vorn) wins over vorn.pc, which then need not be there; a command name
+dnl alone is looked for on PATH. VORN_CFLAGS given wins too, as with PKG_CHECK_MODULES. A
+dnl space in the command's path is written "\ ", as pkg-config writes it, so that make and the
+dnl shell read $(VORN) as one word.
+dnl
+dnl The command is run once (vorn --version) to check that it is vorn, of MINIMUM-VERSION or
+dnl newer. When there is none, or it does not run, configure stops and says what to set.
+AC_DEFUN([VORN_PROG_VORN],
+[m4_ifndef([PKG_CHECK_VAR],
+  [m4_fatal([VORN_PROG_VORN needs pkg.m4 of pkg-config 0.28 or newer: install pkg-config])])dnl
+dnl The first description of a variable is the one --help shows, so this one comes before
+dnl PKG_CHECK_VAR's.
+AC_ARG_VAR([VORN], [the vorn command, overriding vorn.pc])dnl
+AC_REQUIRE([PKG_PROG_PKG_CONFIG])dnl
+vorn_given=$VORN
+PKG_CHECK_MODULES([VORN], m4_ifval([$1], [[vorn >= $1]], [[vorn]]),
+                  [vorn_pc=yes], [vorn_pc=no])
+AS_IF([test "x$vorn_pc" = xyes], [PKG_CHECK_VAR([VORN], [vorn], [vorn])])
+AS_IF([test "x$VORN" = x],
+  [AS_IF([test "x$vorn_pc" = xyes],
+         [vorn_why="vorn.pc names no vorn command"],
+         [test -z "$PKG_CONFIG"],
+         [vorn_why="there is no pkg-config to find vorn.pc with"],
+         [vorn_why=$VORN_PKG_ERRORS])
+   AC_MSG_ERROR([no vorn command]m4_ifval([$1], [[ of version $1 or newer]])[: $vorn_why
+Set PKG_CONFIG_PATH to the directory of vorn.pc (/usr/local/share/pkgconfig for vorn installed
+under /usr/local), or VORN to the vorn command, and run configure again.])])
+dnl make's rules depend on the program's file, so a name alone becomes its path.
+AS_CASE([$VORN], [*/*], [],
+  [AC_PATH_PROG([VORN], [$VORN])
+   AS_IF([test "x$VORN" = x],
+     [AC_MSG_ERROR([VORN=$vorn_given: no such command on PATH; give the vorn command's full path])])])
+AC_MSG_CHECKING([whether $VORN is vorn]m4_ifval([$1], [[ $1 or newer]]))
+dnl eval reads a path's "\ " as make and the shell will.
+vorn_version=`eval "$VORN --version" 2>&AS_MESSAGE_LOG_FD`
+vorn_version=`expr "x$vorn_version" : 'xvorn \([[0-9]][[0-9.]]*\)$'`
+AS_IF([test "x$vorn_version" = x],
+  [AC_MSG_RESULT([no])
+   AS_IF([test "x$vorn_given" = x],
+     [AC_MSG_ERROR([vorn.pc names $VORN, which does not run as vorn ("--version" printed no vorn
+version). A vorn.pc reached through a symbolic link names the programs from the link's
+directory: set PKG_CONFIG_PATH to the directory of the file itself, or VORN to the vorn command.])],
+     [AC_MSG_ERROR([VORN=$vorn_given does not run as vorn ("--version" printed no vorn version):
+set VORN to the vorn command.])])])
+m4_ifval([$1],
+  [AS_VERSION_COMPARE([$vorn_version], [$1],
+    [AC_MSG_RESULT([no])
+     AC_MSG_ERROR([$VORN is vorn $vorn_version; this project needs vorn $1 or newer])])])
+AC_MSG_RESULT([yes, $vorn_version])
+])dnl VORN_PROG_VORN

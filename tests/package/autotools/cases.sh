@@ -1,0 +1,284 @@
+# The Make and Autotools hosts as their users build them: VORN_PROG_VORN of the installed vorn.m4,
+# the examples' rules from a clean tree and after a new vorn, and the README's Make and Autotools
+# blocks, as written, in `shaped/`, a host of another shape than the examples (a library and a
+# program, with include paths and flags of its own). Helpers are named atm_ to keep clear of the
+# other cases files, which check.sh sources into the same shell.
+
+atm_here=$here/autotools
+
+# atm_readme_block MARKER: the block under the marker line in README.md, as .ci/run reads it.
+atm_readme_block() {
+  awk -v marker="$1" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$root/README.md"
+}
+
+# atm_put_block TEMPLATE MARKER OUTPUT: TEMPLATE with the README block under MARKER in place of its
+# line "... vorn: the README's ... block".
+atm_put_block() {
+  local block=$scratch/block.txt
+  atm_readme_block "$2" >"$block"
+  [ -s "$block" ] || fail "README.md has no block under $2"
+  awk -v block="$block" '
+    /vorn: the README.s .* block$/ { while ((getline line < block) > 0) print line; next }
+    { print }
+  ' "$1" >"$3"
+}
+
+# atm_expect_text FILE TEXT: TEXT in FILE, its line breaks taken as spaces.
+atm_expect_text() {
+  tr -s ' \n' ' ' <"$1" | grep -qF -e "$2" || { cat "$1"; fail "no \"$2\""; }
+}
+
+# atm_tree DIR: every file and directory under DIR, to compare before and after.
+atm_tree() {
+  (cd "$1" && find . -print | LC_ALL=C sort)
+}
+
+# atm_new_vorn: the installed vorn made newer than anything built from it so far.
+atm_new_vorn() {
+  touch "$prefix/bin/vorn"
+}
+
+# The macro alone, in macro/: configure.ac calls VORN_PROG_VORN with the minimum version given,
+# through aclocal finding the installed vorn.m4 by ACLOCAL_PATH.
+atm_macro_configure() {  # NAME MINIMUM-VERSION
+  local dir=$scratch/$1
+  cp -R "$atm_here/macro" "$dir"
+  (cd "$dir" && VORN_MIN=$2 ACLOCAL_PATH=$prefix/share/aclocal aclocal && VORN_MIN=$2 autoconf) \
+    >"$dir.log" 2>&1 || { cat "$dir.log"; fail "aclocal and autoconf of VORN_PROG_VORN($2)"; }
+}
+
+# atm_macro_run NAME [ENV...] -- [CONFIGURE-ARGUMENTS...]: configure in macro copy NAME, with the
+# environment given and no vorn.pc unless PKG_CONFIG_PATH is among it; what it printed is in
+# NAME.log, what it set in NAME/vorn.out.
+atm_macro_run() {
+  local dir=$scratch/$1 environment=()
+  shift
+  while [ "$1" != -- ]; do environment+=("$1"); shift; done
+  shift
+  rm -f "$dir/vorn.out"
+  (cd "$dir" && env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR="$scratch/no-pkgconfig" "${environment[@]}" \
+     ./configure "$@") >"$dir.log" 2>&1
+}
+
+case_autotools_macro() {
+  needs autoconf aclocal pkg-config
+  local other=$scratch/other/bin copy
+  mkdir -p "$other"
+  cp "$prefix/bin/vorn" "$other/vorn"
+  atm_macro_configure any ''
+  atm_macro_configure v1 1
+  atm_macro_configure v99 99
+
+  say "found through vorn.pc, with and without a minimum version"
+  for copy in any v1; do
+    atm_macro_run "$copy" PKG_CONFIG_PATH="$PKG_CONFIG_PATH" -- ||
+      { cat "$scratch/$copy.log"; fail "VORN_PROG_VORN through vorn.pc ($copy)"; }
+    expect_line "$scratch/$copy/vorn.out" "VORN=$prefix/bin/vorn"
+    expect_match "$scratch/$copy/vorn.out" "^VORN_CFLAGS=-I$prefix/include *\$"
+  done
+
+  say "a VORN given wins over vorn.pc, whose flags stay; a name alone is looked for on PATH"
+  atm_macro_run v1 PKG_CONFIG_PATH="$PKG_CONFIG_PATH" -- VORN="$other/vorn" ||
+    { cat "$scratch/v1.log"; fail "VORN given with vorn.pc"; }
+  expect_line "$scratch/v1/vorn.out" "VORN=$other/vorn"
+  expect_match "$scratch/v1/vorn.out" "^VORN_CFLAGS=-I$prefix/include *\$"
+  atm_macro_run v1 PATH="$other:$PATH" -- VORN=vorn ||
+    { cat "$scratch/v1.log"; fail "VORN=vorn on PATH, without vorn.pc"; }
+  expect_line "$scratch/v1/vorn.out" "VORN=$other/vorn"
+  expect_line "$scratch/v1/vorn.out" "VORN_CFLAGS="
+
+  say "each way of finding none stops configure, saying what to set"
+  if atm_macro_run v1 --; then cat "$scratch/v1.log"; fail "configure with neither succeeded"; fi
+  expect_match "$scratch/v1.log" "^configure: error: no vorn command of version 1 or newer: Package 'vorn'.* not found"
+  atm_expect_text "$scratch/v1.log" 'Set PKG_CONFIG_PATH to the directory of vorn.pc (/usr/local/share/pkgconfig for vorn installed under /usr/local), or VORN to the vorn command, and run configure again.'
+  local not_vorn=$scratch/not-vorn
+  printf '#!/bin/sh\necho "other 1.0.0"\n' >"$not_vorn"
+  chmod +x "$not_vorn"
+  # copy|environment|configure argument|what the message says
+  local refusals=(
+    "any|||no vorn command: Package 'vorn'.* not found"
+    "v99|PKG_CONFIG_PATH=$PKG_CONFIG_PATH||no vorn command of version 99 or newer: .*'vorn >= 99'"
+    "v99||VORN=$other/vorn|$other/vorn is vorn 1\.0\.0; this project needs vorn 99 or newer"
+    "v1||VORN=no-such-vorn|VORN=no-such-vorn: no such command on PATH"
+    "v1||VORN=$not_vorn|VORN=$not_vorn does not run as vorn"
+    "v1|PKG_CONFIG=$scratch/no-pkg-config||no vorn command of version 1 or newer: there is no pkg-config"
+  )
+  local refusal environment argument message
+  for refusal in "${refusals[@]}"; do
+    IFS='|' read -r copy environment argument message <<<"$refusal"
+    if atm_macro_run "$copy" ${environment:+"$environment"} -- ${argument:+"$argument"}; then
+      cat "$scratch/$copy.log"
+      fail "configure succeeded: $refusal"
+    fi
+    expect_match "$scratch/$copy.log" "^configure: error: $message"
+    [ ! -e "$scratch/$copy/vorn.out" ] || fail "configure wrote vorn.out: $refusal"
+  done
+}
+
+# atm_autotools SOURCE BUILD: autoreconf of SOURCE, with aclocal finding the installed vorn.m4 by
+# ACLOCAL_PATH, then configure in BUILD with strict flags.
+atm_autotools() {
+  (cd "$1" && ACLOCAL_PATH=$prefix/share/aclocal autoreconf -i) >"$2.log" 2>&1 ||
+    { cat "$2.log"; fail "autoreconf -i in $1"; }
+  [ -f "$1/m4/vorn.m4" ] || fail "autoreconf -i copied no vorn.m4 into $1/m4"
+  mkdir -p "$2"
+  (cd "$2" && "$1/configure" CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror') >"$2.log" 2>&1 ||
+    { cat "$2.log"; fail "configure of $1"; }
+}
+
+# examples/autotools-host out of its tree: `make palette_demo`, which makes no BUILT_SOURCES, from
+# a clean tree; its rules under silent rules; a new vorn converts and stamps again.
+case_autotools_host_rebuilds() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/autotools-source build=$scratch/autotools
+  cp -R "$root/examples/autotools-host" "$source"
+  # Where aclocal finds no vorn.m4, the example's configure.ac says what to set.
+  if [ ! -e "$(aclocal --print-ac-dir)/vorn.m4" ]; then
+    (cd "$source" && fails "$build.log" env -u ACLOCAL_PATH autoreconf -i)
+    expect_match "$build.log" '^configure\.ac:[0-9]+: error: VORN_PROG_VORN not found: run autoreconf with ACLOCAL_PATH'
+  fi
+  atm_autotools "$source" "$build"
+  local round made
+  for round in configured cleaned; do
+    succeeds "$build.log" make -C "$build" V=0 palette_demo
+    for made in gen/sky/o.c gen/fire/o.c gen/build.c; do
+      expect_match "$build.log" "^ +GEN +$made\$"
+    done
+    expect_no_match "$build.log" 'vorn (palette|stamp)'
+    "$build/palette_demo" >"$build.out"
+    expect_line "$build.out" "fire 2: 255 128 0"
+    succeeds "$build.log" make -C "$build" clean
+  done
+  succeeds "$build.log" make -C "$build"
+  atm_new_vorn
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$build.log" 'palette .*palettes/fire\.pal gen/fire/o\.c'
+  expect_match "$build.log" 'stamp gen/build\.c'
+  succeeds "$build.log" make -C "$build"
+  expect_no_match "$build.log" 'vorn|palette_demo-'
+}
+
+# examples/make-host: `make clean` leaves the tree as it was, failed conversions too; a new vorn
+# converts and stamps again.
+case_make_host_rebuilds() {
+  needs make cc pkg-config
+  local host=$scratch/make-host before
+  cp -R "$root/examples/make-host" "$host"
+  before=$(atm_tree "$host")
+  succeeds "$host.log" make -C "$host"
+  atm_new_vorn
+  succeeds "$host.log" make -C "$host"
+  expect_match "$host.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$host.log" 'palette .*palettes/fire\.pal gen/fire/o\.c'
+  expect_match "$host.log" 'stamp gen/build\.c'
+  succeeds "$host.log" make -C "$host"
+  expect_match "$host.log" 'Nothing to be done'
+  succeeds "$host.log" make -C "$host" clean
+  [ "$(atm_tree "$host")" = "$before" ] || { atm_tree "$host"; fail "make clean left files or directories"; }
+  # A conversion that fails leaves some of gen/ behind.
+  printf '1 2 3\n' >"$host/palettes/fire.pal"
+  fails "$host.log" make -C "$host"
+  succeeds "$host.log" make -C "$host" clean
+  [ "$(atm_tree "$host")" = "$before" ] || { atm_tree "$host"; fail "make clean after a failure left files or directories"; }
+}
+
+# The README's Make block in shaped/'s Makefile: the host's flags stay, from the Makefile and from
+# the command line; a second make does nothing, a new vorn converts and stamps again; without
+# vorn.pc the make stops with the block's message, and `make clean` needs none.
+case_make_readme_block() {
+  needs make cc pkg-config
+  local host=$scratch/make-shaped before
+  local strict='-std=c89 -pedantic -Wall -Wextra -Werror'
+  cp -R "$atm_here/shaped" "$host"
+  atm_put_block "$host/host.mk" '<!-- ci: make block -->' "$host/Makefile"
+  before=$(atm_tree "$host")
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict"
+  "$host/palette_demo" >"$host.out"
+  expect_line "$host.out" "the host's library, level 7"
+  expect_line "$host.out" "sky 1: 16 32 48"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict"
+  expect_match "$host.log" 'Nothing to be done'
+  atm_new_vorn
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict"
+  expect_match "$host.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$host.log" 'stamp gen/build\.c'
+  succeeds "$host.log" make -C "$host" clean
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" CPPFLAGS='-Iinclude -DHOST_LEVEL=8'
+  "$host/palette_demo" >"$host.out"
+  expect_line "$host.out" "the host's library, level 8"
+
+  local no_pc=(env -u PKG_CONFIG_PATH PKG_CONFIG_LIBDIR="$scratch/no-pkgconfig")
+  succeeds "$host.log" "${no_pc[@]}" make -C "$host" clean
+  [ "$(atm_tree "$host")" = "$before" ] || { atm_tree "$host"; fail "make clean left files or directories"; }
+  fails "$host.log" "${no_pc[@]}" make -C "$host"
+  expect_match "$host.log" '\*\*\* vorn\.pc not found: set PKG_CONFIG_PATH to its directory'
+  [ "$(atm_tree "$host")" = "$before" ] || fail "make without vorn.pc made something"
+}
+
+# The README's configure.ac and Makefile.am blocks in shaped/, out of its tree: the host's
+# AM_CPPFLAGS stay; `make palette_demo` from a clean tree; a new vorn converts and stamps again;
+# `make distcheck`, whose distribution carries m4/vorn.m4 and the palette.
+case_autotools_readme_blocks() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/autotools-shaped-source build=$scratch/autotools-shaped
+  cp -R "$atm_here/shaped" "$source"
+  rm "$source/host.mk"
+  atm_put_block "$atm_here/shaped/configure.ac" '<!-- ci: autotools configure.ac block -->' \
+    "$source/configure.ac"
+  atm_put_block "$atm_here/shaped/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
+    "$source/Makefile.am"
+  atm_autotools "$source" "$build"
+  succeeds "$build.log" make -C "$build" palette_demo
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "the host's library, level 7"
+  expect_line "$build.out" "sky 1: 16 32 48"
+  atm_new_vorn
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$build.log" 'stamp gen/build\.c'
+  succeeds "$build.log" make -C "$build" distcheck
+  tar -tzf "$build/shaped_host-1.0.tar.gz" >"$build.dist"
+  expect_line "$build.dist" "shaped_host-1.0/m4/vorn.m4"
+  expect_line "$build.dist" "shaped_host-1.0/palettes/sky.pal"
+}
+
+# The unpacked .tar.gz's vorn.pc, which names its programs from its own directory, reached through
+# symbolic links as the README's Make section says: a link to its directory serves the Make
+# example; a link to the file alone names programs beside the link, and VORN_PROG_VORN stops,
+# saying what to set.
+case_autotools_linked_pc() {
+  needs autoconf aclocal make cc pkg-config
+  [ -d "$shared/tgz unpacked" ] || { echo "host check skipped: no packages were made (see host.setup)"; exit 77; }
+  local tree elsewhere=$scratch/elsewhere/share/pkgconfig
+  tree=$(cd "$shared/tgz unpacked"/*/usr && pwd)
+  ln -s "$tree/share/pkgconfig" "$scratch/pc-directory-link"
+  mkdir -p "$elsewhere"
+  ln -s "$tree/share/pkgconfig/vorn.pc" "$elsewhere/vorn.pc"
+
+  say "a link to vorn.pc's directory"
+  export PKG_CONFIG_PATH=$scratch/pc-directory-link
+  [ "$(pkg-config --variable=vorn vorn)" -ef "$tree/bin/vorn" ] || fail "the linked directory's vorn.pc"
+  cp -R "$root/examples/make-host" "$scratch/make-host"
+  succeeds "$scratch/make-host.log" make -C "$scratch/make-host"
+  expect_match "$scratch/make-host.log" "^$scratch/pc-directory-link/\.\./\.\./bin/vorn palette "
+  "$scratch/make-host/palette_demo" >"$scratch/make-host.out"
+  expect_line "$scratch/make-host.out" "sky 2: 64 128 255"
+
+  say "a link to vorn.pc alone"
+  export PKG_CONFIG_PATH=$elsewhere
+  [ "$(pkg-config --variable=vorn vorn)" = "$elsewhere/../../bin/vorn" ] ||
+    fail "the linked vorn.pc names $(pkg-config --variable=vorn vorn)"
+  prefix=$tree atm_macro_configure linked 1
+  if atm_macro_run linked PKG_CONFIG_PATH="$elsewhere" --; then
+    cat "$scratch/linked.log"
+    fail "configure through a linked vorn.pc succeeded"
+  fi
+  expect_match "$scratch/linked.log" \
+    "^configure: error: vorn\.pc names $elsewhere/\.\./\.\./bin/vorn, which does not run as vorn"
+  atm_expect_text "$scratch/linked.log" "A vorn.pc reached through a symbolic link names the programs from the link's directory: set PKG_CONFIG_PATH to the directory of the file itself, or VORN to the vorn command."
+}

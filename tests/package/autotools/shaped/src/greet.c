@@ -1,0 +1,3 @@
+#include "greet.h"
+
+const char* greet_line(void) { return "the host's library"; }

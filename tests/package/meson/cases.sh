@@ -1,0 +1,217 @@
+# The Meson host checks of cross builds, of vorn taken as a subproject and of the README's Meson
+# lines in a host of another shape. Sourced by check.sh, after tests/package/cases.sh.
+meson_here=$here/meson
+
+# readme_fenced_block MARKER: the fenced block that follows the line MARKER in README.md, read as
+# .ci/run reads it; a missing or empty block fails the case.
+readme_fenced_block() {
+  local block
+  block=$(awk -v marker="$1" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$root/README.md")
+  [ -n "$block" ] || fail "README.md has no block after the line $1"
+  printf '%s\n' "$block"
+}
+
+# meson_without_project FILE: a meson.build without its project() call, the lines a host copies
+# into its own; fails the case when there is none.
+meson_without_project() {
+  awk '
+    !done && /^project\(/ { skipping = 1 }
+    skipping {
+      depth += gsub(/\(/, "("); depth -= gsub(/\)/, ")")
+      if (depth == 0) { skipping = 0; done = 1 }
+      next
+    }
+    { print }
+    END { exit done ? 0 : 1 }
+  ' "$1" || fail "$1 has no project() call to take out"
+}
+
+# meson_needs_cross: skips the case without MinGW-w64's C compiler or Wine.
+meson_needs_cross() {
+  needs meson ninja x86_64-w64-mingw32-gcc "${WINE_LOADER:-/usr/lib/wine/wine64}"
+}
+
+# meson_cross_setup LOG BUILD SOURCE [OPTION...]: meson setup of a build for Windows with the cross
+# file beside this file, whose programs run under Wine.
+meson_cross_setup() {
+  local log=$1 build=$2 source=$3
+  shift 3
+  succeeds "$log" meson setup --fatal-meson-warnings --cross-file "$meson_here/mingw-w64.ini" \
+    "$@" "$build" "$source"
+}
+
+# expect_demo_output OUTPUT: what examples/meson-host prints of its palettes, with a stamp.
+expect_demo_output() {
+  expect_match "$1" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  expect_line "$1" "sky 1: 32 64 128"
+  expect_line "$1" "fire 2: 255 128 0"
+}
+
+# run_under_wine PROGRAM OUTPUT: runs a Windows program, its output with LF ends in OUTPUT.
+run_under_wine() {
+  "$root/cmake/cross/wine-run.sh" "$1" >"$2.crlf" || { cat "$2.crlf"; fail "$1 under Wine"; }
+  tr -d '\r' <"$2.crlf" >"$2"
+}
+
+# expect_build_machine_program FILE: FILE is a program of the build machine (ELF), not a Windows
+# one.
+expect_build_machine_program() {
+  [ -x "$1" ] || fail "no program $1"
+  [ "$(head -c 4 "$1" | tail -c 3)" = ELF ] || fail "$1 is not a program of the build machine"
+}
+
+# No vorn installed: no vorn.pc that pkg-config could find, on either machine.
+meson_no_installed_vorn() {
+  unset PKG_CONFIG_PATH PKG_CONFIG_PATH_FOR_BUILD CMAKE_PREFIX_PATH
+  mkdir -p "$scratch/no-packages"
+  export PKG_CONFIG_LIBDIR=$scratch/no-packages
+}
+
+# meson_vorn_tree DIR: what the project's meson.build builds from, copied into DIR, as a release
+# tarball of the sources holds it.
+meson_vorn_tree() {
+  local path
+  mkdir -p "$1"
+  for path in meson.build LICENSE include common buildstamp palconv vorn; do
+    cp -R "$root/$path" "$1/"
+  done
+}
+
+# examples/meson-host cross-built for Windows against the install: vorn from the build machine's
+# vorn.pc (PKG_CONFIG_PATH_FOR_BUILD), the header from the host machine's (PKG_CONFIG_PATH), which
+# here belongs to a package for Windows whose vorn the build machine cannot run. Run under Wine.
+case_meson_host_cross() {
+  meson_needs_cross
+  needs pkg-config
+  local source=$scratch/cross-source build=$scratch/cross windows=$scratch/windows-package
+  cp -R "$root/examples/meson-host" "$source"
+  mkdir -p "$windows/share/pkgconfig" "$windows/include"
+  cp -R "$prefix/include/vorn" "$windows/include/"
+  sed "s|^prefix=.*|prefix=$windows|" "$prefix/share/pkgconfig/vorn.pc" \
+    >"$windows/share/pkgconfig/vorn.pc"
+  succeeds "$build.log" env PKG_CONFIG_PATH="$windows/share/pkgconfig" \
+    PKG_CONFIG_PATH_FOR_BUILD="$prefix/share/pkgconfig" \
+    meson setup --fatal-meson-warnings --cross-file "$meson_here/mingw-w64.ini" "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  grep -qF "$prefix/bin/vorn" "$build/build.ninja" || fail "the build does not run the install's vorn"
+  grep -qF -- "-I$windows/include" "$build/compile_commands.json" ||
+    fail "main.c is not compiled with the host machine's header"
+  run_under_wine "$build/palette_demo.exe" "$build.out"
+  expect_demo_output "$build.out"
+}
+
+# vorn found as a CMake package only (CMAKE_PREFIX_PATH, no vorn.pc on PKG_CONFIG_PATH): the
+# configure of examples/meson-host stops with a message that names what to set.
+case_meson_host_cmake_package() {
+  needs meson ninja cc cmake
+  local source=$scratch/cmake-package-source build=$scratch/cmake-package
+  cp -R "$root/examples/meson-host" "$source"
+  meson_no_installed_vorn
+  fails "$build.log" env CMAKE_PREFIX_PATH="$prefix" meson setup "$build" "$source"
+  tr -s ' \n' ' ' <"$build.log" |
+    grep -qF 'vorn was found as a cmake package, which names no command for Meson: put the directory of vorn.pc' ||
+    { cat "$build.log"; fail "no message that names vorn.pc"; }
+}
+
+# examples/meson-host with no vorn installed and this checkout as subprojects/vorn, a directory
+# with no wrap: Meson falls back to it for dependency('vorn'), and it builds vorn, warning-free;
+# and the host tests/package/meson/by_name, which calls subproject('vorn') itself.
+case_meson_subproject() {
+  needs meson ninja cc c++
+  local source=$scratch/subproject-source build=$scratch/subproject version
+  cp -R "$root/examples/meson-host" "$source"
+  mkdir "$source/subprojects"
+  ln -s "$root" "$source/subprojects/vorn"
+  meson_no_installed_vorn
+  cp -R "$meson_here/by_name" "$scratch/by-name-source"
+  cp -R "$source/subprojects" "$scratch/by-name-source/"
+  succeeds "$scratch/by-name.log" meson setup --fatal-meson-warnings "$scratch/by-name" \
+    "$scratch/by-name-source"
+  succeeds "$scratch/by-name.log" ninja -C "$scratch/by-name"
+  expect_build_machine_program "$scratch/by-name/subprojects/vorn/vorn"
+  "$scratch/by-name/by_name" >"$scratch/by-name.out"
+  expect_match "$scratch/by-name.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+
+  say "examples/meson-host, falling back to subprojects/vorn"
+  succeeds "$build.log" meson setup --fatal-meson-warnings -Dvorn:werror=true "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  expect_build_machine_program "$build/subprojects/vorn/vorn"
+  "$build/palette_demo" >"$build.out"
+  expect_demo_output "$build.out"
+  succeeds "$build.log" ninja -C "$build"
+  expect_match "$build.log" 'no work to do'
+  # The version that CMake's build gives the command.
+  version=$(sed -n 's/^project(vorn VERSION \([0-9.]*\).*/\1/p' "$root/CMakeLists.txt")
+  [ "$("$build/subprojects/vorn/vorn" --version)" = "vorn $version" ] ||
+    fail "the subproject's vorn is not version $version"
+}
+
+# examples/meson-host cross-built for Windows with no vorn installed, taking vorn from a release
+# tarball through the README's vorn.wrap (subprojects/packagefiles, no download): vorn is built
+# for the build machine, and only the program for Windows, which runs under Wine. A change to
+# vorn's sources rebuilds it, and the lists and the stamp are made again.
+case_meson_subproject_cross() {
+  meson_needs_cross
+  needs c++
+  local source=$scratch/wrap-source build=$scratch/wrap wrap directory tarball list
+  cp -R "$root/examples/meson-host" "$source"
+  mkdir -p "$source/subprojects/packagefiles"
+  wrap=$source/subprojects/vorn.wrap
+  readme_fenced_block '<!-- ci: meson vorn.wrap -->' >"$wrap"
+  directory=$(sed -n 's/^directory *= *//p' "$wrap")
+  tarball=$(sed -n 's/^source_filename *= *//p' "$wrap")
+  [ -n "$directory" ] || fail "the README's vorn.wrap names no directory"
+  [ -n "$tarball" ] || fail "the README's vorn.wrap names no source_filename"
+  meson_vorn_tree "$scratch/release/$directory"
+  tar -C "$scratch/release" -czf "$source/subprojects/packagefiles/$tarball" "$directory"
+  meson_no_installed_vorn
+  meson_cross_setup "$build.log" "$build" "$source" -Dvorn:werror=true
+  succeeds "$build.log" ninja -C "$build"
+  expect_build_machine_program "$build/subprojects/$directory/vorn"
+  [ -z "$(find "$build" -name 'vorn.exe')" ] || fail "vorn was built for Windows"
+  run_under_wine "$build/palette_demo.exe" "$build.out"
+  expect_demo_output "$build.out"
+  succeeds "$build.log" ninja -C "$build"
+  expect_match "$build.log" 'no work to do'
+  touch "$source/subprojects/$directory/vorn/main.cpp"
+  succeeds "$build.log" ninja -C "$build"
+  list=$(find "$build" -name sky.inc)
+  [ -n "$list" ] || fail "no sky.inc"
+  [ "$list" -nt "$source/subprojects/$directory/vorn/main.cpp" ] ||
+    fail "a rebuilt vorn did not convert the palettes again"
+  [ "$build/palette_demo-stamp.c" -nt "$source/subprojects/$directory/vorn/main.cpp" ] ||
+    fail "a rebuilt vorn did not stamp again"
+}
+
+# The README's meson.build block, as written but for its project() call, in the host
+# tests/package/meson/lib_and_app (a library and a program with their own include directories,
+# palettes, stamps and flags) against the install; its meson_options.txt block is the example's.
+case_meson_readme_block() {
+  needs meson ninja cc pkg-config
+  local source=$scratch/lib-and-app-source build=$scratch/lib-and-app
+  cp -R "$meson_here/lib_and_app" "$source"
+  mkdir "$source/readme"
+  cp -R "$root/examples/meson-host/main.c" "$root/examples/meson-host/palettes" "$source/readme/"
+  readme_fenced_block '<!-- examples/meson-host/meson.build -->' >"$scratch/readme-meson.build"
+  meson_without_project "$scratch/readme-meson.build" >"$source/readme/meson.build"
+  readme_fenced_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
+  diff "$source/meson_options.txt" "$root/examples/meson-host/meson_options.txt" ||
+    fail "README.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
+  succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  "$build/readme/palette_demo" >"$build.out"
+  expect_demo_output "$build.out"
+  # Each target has its own list of its own palette named sky, and its own stamp.
+  "$build/app/lib_and_app" >"$build-app.out"
+  expect_match "$build-app.out" '^lib_and_app date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  expect_match "$build-app.out" '^shapes date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+  expect_line "$build-app.out" "app sky 0: 7 8 9"
+  expect_no_match "$build-app.out" '^app sky 1:'
+  expect_line "$build-app.out" "shapes sea 1: 4 5 6"
+  succeeds "$build.log" ninja -C "$build"
+  expect_match "$build.log" 'no work to do'
+}
