@@ -29,6 +29,30 @@ fails() {  # log command...
 }
 
 # Skips the case (exit 77, which ctest reports as skipped) when a program it needs is missing.
+# The fenced block that follows the line MARKER in README.md, as .ci/run reads it; a missing or
+# empty block fails the case.
+readme_block() {  # marker
+  local block
+  block=$(awk -v marker="$1" '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$root/README.md")
+  [ -n "$block" ] || fail "README.md has no block after the line $1"
+  printf '%s\n' "$block"
+}
+
+# TEMPLATE with the README block under MARKER in place of its line "... vorn: the README's ...
+# block", into OUTPUT.
+put_readme_block() {  # template marker output
+  local block=$scratch/block.txt
+  readme_block "$2" >"$block"
+  awk -v block="$block" '
+    /vorn: the README.s .* block$/ { while ((getline line < block) > 0) print line; next }
+    { print }
+  ' "$1" >"$3"
+}
+
 needs() {  # program...
   local program
   for program in "$@"; do

@@ -6,27 +6,6 @@
 
 atm_here=$here/autotools
 
-# atm_readme_block MARKER: the block under the marker line in README.md, as .ci/run reads it.
-atm_readme_block() {
-  awk -v marker="$1" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }
-  ' "$root/README.md"
-}
-
-# atm_put_block TEMPLATE MARKER OUTPUT: TEMPLATE with the README block under MARKER in place of its
-# line "... vorn: the README's ... block".
-atm_put_block() {
-  local block=$scratch/block.txt
-  atm_readme_block "$2" >"$block"
-  [ -s "$block" ] || fail "README.md has no block under $2"
-  awk -v block="$block" '
-    /vorn: the README.s .* block$/ { while ((getline line < block) > 0) print line; next }
-    { print }
-  ' "$1" >"$3"
-}
-
 # atm_expect_text FILE TEXT: TEXT in FILE, its line breaks taken as spaces.
 atm_expect_text() {
   tr -s ' \n' ' ' <"$1" | grep -qF -e "$2" || { cat "$1"; fail "no \"$2\""; }
@@ -195,7 +174,7 @@ case_make_readme_block() {
   local host=$scratch/make-shaped before
   local strict='-std=c89 -pedantic -Wall -Wextra -Werror'
   cp -R "$atm_here/shaped" "$host"
-  atm_put_block "$host/host.mk" '<!-- ci: make block -->' "$host/Makefile"
+  put_readme_block "$host/host.mk" '<!-- ci: make block -->' "$host/Makefile"
   before=$(atm_tree "$host")
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   "$host/palette_demo" >"$host.out"
@@ -228,9 +207,9 @@ case_autotools_readme_blocks() {
   local source=$scratch/autotools-shaped-source build=$scratch/autotools-shaped
   cp -R "$atm_here/shaped" "$source"
   rm "$source/host.mk"
-  atm_put_block "$atm_here/shaped/configure.ac" '<!-- ci: autotools configure.ac block -->' \
+  put_readme_block "$atm_here/shaped/configure.ac" '<!-- ci: autotools configure.ac block -->' \
     "$source/configure.ac"
-  atm_put_block "$atm_here/shaped/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
+  put_readme_block "$atm_here/shaped/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
     "$source/Makefile.am"
   atm_autotools "$source" "$build"
   succeeds "$build.log" make -C "$build" palette_demo

@@ -2,19 +2,6 @@
 # lines in a host of another shape. Sourced by check.sh, after tests/package/cases.sh.
 meson_here=$here/meson
 
-# readme_fenced_block MARKER: the fenced block that follows the line MARKER in README.md, read as
-# .ci/run reads it; a missing or empty block fails the case.
-readme_fenced_block() {
-  local block
-  block=$(awk -v marker="$1" '
-    $0 == marker { found = 1; next }
-    found && /^```/ { if (inside) exit; inside = 1; next }
-    inside { print }
-  ' "$root/README.md")
-  [ -n "$block" ] || fail "README.md has no block after the line $1"
-  printf '%s\n' "$block"
-}
-
 # meson_without_project FILE: a meson.build without its project() call, the lines a host copies
 # into its own; fails the case when there is none.
 meson_without_project() {
@@ -161,7 +148,7 @@ case_meson_subproject_cross() {
   cp -R "$root/examples/meson-host" "$source"
   mkdir -p "$source/subprojects/packagefiles"
   wrap=$source/subprojects/vorn.wrap
-  readme_fenced_block '<!-- ci: meson vorn.wrap -->' >"$wrap"
+  readme_block '<!-- ci: meson vorn.wrap -->' >"$wrap"
   directory=$(sed -n 's/^directory *= *//p' "$wrap")
   tarball=$(sed -n 's/^source_filename *= *//p' "$wrap")
   [ -n "$directory" ] || fail "the README's vorn.wrap names no directory"
@@ -196,9 +183,9 @@ case_meson_readme_block() {
   cp -R "$meson_here/lib_and_app" "$source"
   mkdir "$source/readme"
   cp -R "$root/examples/meson-host/main.c" "$root/examples/meson-host/palettes" "$source/readme/"
-  readme_fenced_block '<!-- examples/meson-host/meson.build -->' >"$scratch/readme-meson.build"
+  readme_block '<!-- examples/meson-host/meson.build -->' >"$scratch/readme-meson.build"
   meson_without_project "$scratch/readme-meson.build" >"$source/readme/meson.build"
-  readme_fenced_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
+  readme_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
   diff "$source/meson_options.txt" "$root/examples/meson-host/meson_options.txt" ||
     fail "README.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
   succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
