@@ -556,8 +556,9 @@ TEST(Vorn, TheHeaderAgreesWithTheStamp) {
       for (const auto& language : languages) {
         std::vector<std::string> command{compiler.path};
         command.insert(command.end(), language.language.begin(), language.language.end());
-        command.insert(command.end(), {"-Wall", "-Wextra", "-Werror", "-I" VORN_HEADER_DIR, "-c",
-                                       "both.c", "-o", "both.o"});
+        command.insert(command.end(),
+                       {"-Wall", "-Wextra", "-Werror", std::string("-I") + VORN_HEADER_DIR, "-c",
+                        "both.c", "-o", "both.o"});
         const tool_result result = run_command(dir, command);
         EXPECT_EQ(result.exit_status, 0)
             << compiler.path << ' ' << language.why << (hidden ? " hidden" : "") << ":\n"
