@@ -494,6 +494,15 @@ const c_compiler strict_compilers[] = {
     {TEST_CLANG, "-Wmissing-variable-declarations"},
 };
 
+// Writes the stamp of 9 March 2000 as stamp.c in `dir`, hidden or not.
+void write_stamp_unit(const scratch_dir& dir, bool hidden) {
+  std::vector<std::string> call{"stamp", "stamp.c"};
+  if (hidden) {
+    call.insert(call.begin() + 1, "--hidden");
+  }
+  ASSERT_EQ(run_vorn(dir, call, "952610709").exit_status, 0);
+}
+
 // The stamp compiles alone, with no include path and no other file, under the strictest flags a
 // host sets, hidden or not, and under a library's own names.
 TEST(Vorn, TheStampCompilesAloneUnderStrictFlags) {
@@ -505,11 +514,7 @@ TEST(Vorn, TheStampCompilesAloneUnderStrictFlags) {
     }
     for (const bool hidden : {false, true}) {
       const scratch_dir dir;
-      std::vector<std::string> call{"stamp", "stamp.c"};
-      if (hidden) {
-        call.insert(call.begin() + 1, "--hidden");
-      }
-      ASSERT_EQ(run_vorn(dir, call, "952610709").exit_status, 0);
+      write_stamp_unit(dir, hidden);
       for (const char* names_given : {"-DVORN_STAMP_OWN=1", "-DVORN_BUILD_DATE=LIB_DATE"}) {
         const tool_result result = run_command(
             dir, {compiler.path, "-std=c89", "-pedantic", "-Wall", "-Wextra", "-Werror",
@@ -536,11 +541,7 @@ TEST(Vorn, TheHeaderAgreesWithTheStamp) {
     }
     for (const bool hidden : {false, true}) {
       const scratch_dir dir;
-      std::vector<std::string> call{"stamp", "stamp.c"};
-      if (hidden) {
-        call.insert(call.begin() + 1, "--hidden");
-      }
-      ASSERT_EQ(run_vorn(dir, call, "952610709").exit_status, 0);
+      write_stamp_unit(dir, hidden);
       write_file(dir.file("both.c"),
                  "#include <vorn/build_stamp.h>\n"
                  "#include \"stamp.c\"\n"
