@@ -45,6 +45,8 @@ TEST(AnswerOptions, Table) {
       {{"-h", "o.pal"}, true, "usage\n"},
       {{"--version"}, true, "tool 1.0\n"},
       {{"--version", "--help"}, true, "tool 1.0\n"},
+      {{"--help", "--version"}, true, "usage\n"},
+      {{"-h", "--version"}, true, "usage\n"},
       {{}, false, ""},
       {{""}, false, ""},
       {{"x.c", "--help"}, false, ""},

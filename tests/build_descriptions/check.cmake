@@ -1,12 +1,13 @@
-# The test build_descriptions: each build description of the project builds the vorn command from
-# the same C and C++ units, and gives it the same version. CMake's is what the configure found
-# (CMAKE_SOURCES, CMAKE_PROJECT_VERSION); each other is read from its files by its reader below. A
-# new description is one more name in `descriptions` and a function _vorn_read_<name>.
+# The test build_descriptions: each build description of the project (CMake's, meson.build, the
+# BUILD.bazel files) builds the vorn command from the same C and C++ units, and gives it the same
+# version. CMake's is what the configure found (CMAKE_SOURCES, CMAKE_PROJECT_VERSION); each other
+# is read from its files by its reader below. A new description is one more name in
+# `descriptions` and a function _vorn_read_<name>.
 #   cmake -D VORN_SOURCE_DIR=<dir> -D CMAKE_SOURCES=<file> -D CMAKE_PROJECT_VERSION=<version>
 #         -P check.cmake
 cmake_minimum_required(VERSION 3.25)
 
-set(descriptions cmake meson)
+set(descriptions cmake meson bazel)
 
 # Each reader sets, in its caller, <name>_units (paths relative to the source directory),
 # <name>_version, and <name>_files: what a message names it by.
@@ -36,6 +37,107 @@ function(_vorn_read_meson)
   set(meson_units ${units} PARENT_SCOPE)
   set(meson_version "${version}" PARENT_SCOPE)
   set(meson_files "meson.build" PARENT_SCOPE)
+endfunction()
+
+# _vorn_bazel_rules(<package>): the rules of <package>/BUILD.bazel (the top-level calls, one
+# line each for the call, its arguments and its closing parenthesis, as buildifier lays them
+# out), in the caller: _vorn_bazel_<package>:<name>_srcs and _deps, and the list
+# _vorn_bazel_<package>_read.
+function(_vorn_bazel_rules package)
+  set(file "${VORN_SOURCE_DIR}/${package}/BUILD.bazel")
+  if(NOT EXISTS "${file}")
+    message(SEND_ERROR "the BUILD.bazel files name the package ${package}, which has no BUILD.bazel")
+    return()
+  endif()
+  file(STRINGS "${file}" lines)
+  set(rule "")
+  foreach(line IN LISTS lines)
+    string(REGEX REPLACE "#.*" "" line "${line}")
+    if(line MATCHES "^[a-z_]+\\($")
+      set(rule " ")
+    elseif(line MATCHES "^\\)$" AND rule)
+      set(name "")
+      if(rule MATCHES " name = \"([^\"]*)\"")
+        set(name "${CMAKE_MATCH_1}")
+      endif()
+      foreach(attribute srcs deps)
+        set(values "")
+        if(rule MATCHES " ${attribute} = \\[([^]]*)\\]")
+          string(REGEX MATCHALL "\"[^\"]*\"" values "${CMAKE_MATCH_1}")
+          list(TRANSFORM values REPLACE "\"" "")
+        endif()
+        set(_vorn_bazel_${package}:${name}_${attribute} "${values}" PARENT_SCOPE)
+      endforeach()
+      set(rule "")
+    elseif(rule)
+      string(APPEND rule " ${line}")
+    endif()
+  endforeach()
+  set(_vorn_bazel_${package}_read TRUE PARENT_SCOPE)
+endfunction()
+
+# The BUILD.bazel files: the units of //vorn:vorn and of the libraries of the project it depends
+# on, directly or through others; the version: bazel/tool.bzl's VORN_VERSION, which the programs
+# are built with, and MODULE.bazel's module version, which must be the same.
+function(_vorn_read_bazel)
+  set(pending vorn:vorn)
+  set(seen "")
+  set(units "")
+  while(pending)
+    list(POP_FRONT pending target)
+    if(target IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${target})
+    string(REGEX REPLACE ":.*" "" package "${target}")
+    if(NOT _vorn_bazel_${package}_read)
+      _vorn_bazel_rules(${package})
+    endif()
+    if(NOT DEFINED _vorn_bazel_${target}_srcs)
+      message(SEND_ERROR "the BUILD.bazel files depend on //${target}, which ${package}/BUILD.bazel "
+                         "does not define")
+      continue()
+    endif()
+    foreach(source IN LISTS _vorn_bazel_${target}_srcs)
+      if(source MATCHES "\\.(c|cc|cpp)$")
+        if(NOT EXISTS "${VORN_SOURCE_DIR}/${package}/${source}")
+          message(SEND_ERROR "${package}/BUILD.bazel builds ${package}/${source}, which does not exist")
+        endif()
+        list(APPEND units "${package}/${source}")
+      endif()
+    endforeach()
+    foreach(label IN LISTS _vorn_bazel_${target}_deps)
+      # Labels of this repository: ":name", "//package:name" and "//package".
+      if(label MATCHES "^:(.+)$")
+        list(APPEND pending "${package}:${CMAKE_MATCH_1}")
+      elseif(label MATCHES "^//([^:]+):(.+)$")
+        list(APPEND pending "${CMAKE_MATCH_1}:${CMAKE_MATCH_2}")
+      elseif(label MATCHES "^//([^:]+)$")
+        set(dependency "${CMAKE_MATCH_1}")
+        string(REGEX REPLACE ".*/" "" name "${dependency}")
+        list(APPEND pending "${dependency}:${name}")
+      endif()
+    endforeach()
+  endwhile()
+  list(REMOVE_DUPLICATES units)
+
+  file(READ "${VORN_SOURCE_DIR}/bazel/tool.bzl" text)
+  set(version "")
+  if(text MATCHES "\nVORN_VERSION = \"([^\"]*)\"")
+    set(version "${CMAKE_MATCH_1}")
+  endif()
+  file(READ "${VORN_SOURCE_DIR}/MODULE.bazel" text)
+  set(module_version "")
+  if(text MATCHES "\nmodule\\([^)]*[(, \n]version = \"([^\"]*)\"")
+    set(module_version "${CMAKE_MATCH_1}")
+  endif()
+  if(NOT module_version STREQUAL version)
+    message(SEND_ERROR "the version of the vorn module is \"${module_version}\" in MODULE.bazel, "
+                       "and \"${version}\" in bazel/tool.bzl")
+  endif()
+  set(bazel_units ${units} PARENT_SCOPE)
+  set(bazel_version "${version}" PARENT_SCOPE)
+  set(bazel_files "the BUILD.bazel files and bazel/tool.bzl" PARENT_SCOPE)
 endfunction()
 
 set(all_units "")

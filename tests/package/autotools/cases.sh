@@ -74,7 +74,9 @@ case_autotools_macro() {
   if atm_macro_run v1 --; then cat "$scratch/v1.log"; fail "configure with neither succeeded"; fi
   expect_match "$scratch/v1.log" "^configure: error: no vorn command of version 1 or newer: Package 'vorn'.* not found"
   atm_expect_text "$scratch/v1.log" 'Set PKG_CONFIG_PATH to the directory of vorn.pc (/usr/local/share/pkgconfig for vorn installed under /usr/local), or VORN to the vorn command, and run configure again.'
-  local not_vorn=$scratch/not-vorn
+  local not_vorn=$scratch/not-vorn no_variable=$scratch/pc-without-vorn
+  mkdir -p "$no_variable"
+  sed '/^vorn=/d' "$PKG_CONFIG_PATH/vorn.pc" >"$no_variable/vorn.pc"
   printf '#!/bin/sh\necho "other 1.0.0"\n' >"$not_vorn"
   chmod +x "$not_vorn"
   # copy|environment|configure argument|what the message says
@@ -85,6 +87,7 @@ case_autotools_macro() {
     "v1||VORN=no-such-vorn|VORN=no-such-vorn: no such command on PATH"
     "v1||VORN=$not_vorn|VORN=$not_vorn does not run as vorn"
     "v1|PKG_CONFIG=$scratch/no-pkg-config||no vorn command of version 1 or newer: there is no pkg-config"
+    "v1|PKG_CONFIG_PATH=$no_variable||no vorn command of version 1 or newer: vorn.pc names no vorn command"
   )
   local refusal environment argument message
   for refusal in "${refusals[@]}"; do

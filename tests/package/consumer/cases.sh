@@ -67,10 +67,9 @@ case_epoch_at_configure() {
   SOURCE_DATE_EPOCH=0 cmake "$scratch/epoch" >/dev/null
   build "$scratch/epoch"
   expect_nothing_done "$scratch/epoch"
-
-  # epoch_across_reruns GENERATOR: a SOURCE_DATE_EPOCH given at configure holds through CMake's own
 }
 
+# epoch_across_reruns GENERATOR: a SOURCE_DATE_EPOCH given at configure holds through CMake's own
 # re-runs, which see the build's environment, until a configure clears it.
 epoch_across_reruns() {
   local generator=$1 build source
@@ -91,12 +90,33 @@ epoch_across_reruns() {
   expect_match "$build.log" 'Stamping build.c for app'
   "$build/app" >"$build.out"
   expect_line "$build.out" "app hello: 29 February 2000 00:00:00"
+  # A later configure's value, and then a cleared one, holds through the re-runs after it too.
+  SOURCE_DATE_EPOCH=951868799 cmake "$build" >/dev/null
+  build "$build"
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "app hello: 29 February 2000 23:59:59"
+  epoch_rerun "$build" "$source"
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "app hello: 29 February 2000 23:59:59"
   # Set and empty clears it: the clock again.
   SOURCE_DATE_EPOCH='' cmake "$build" >/dev/null
   build "$build"
   expect_match "$build.log" 'Stamping build.c for app'
   "$build/app" >"$build.out"
   expect_no_match "$build.out" '2000'
+  epoch_rerun "$build" "$source"
+  "$build/app" >"$build.out"
+  expect_no_match "$build.out" '2000'
+}
+
+# epoch_rerun BUILD SOURCE: a build after an edit of the host's CMakeLists.txt and of app.c, which
+# re-runs CMake, without SOURCE_DATE_EPOCH, and stamps app again.
+epoch_rerun() {
+  printf '# changed\n' >>"$2/CMakeLists.txt"
+  printf '/* changed */\n' >>"$2/app.c"
+  build "$1"
+  expect_match "$1.log" 'Configuring done'
+  expect_match "$1.log" 'Stamping build.c for app'
 }
 
 # vorn_faults GENERATOR: with a vorn whose writes fail (a file-size limit), the build fails and

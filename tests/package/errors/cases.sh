@@ -8,6 +8,7 @@ errors() {
   needs_generator "$generator"
   while IFS='|' read -r error_case epoch message; do
     case $error_case in '#'* | '') continue ;; esac
+    message=${message//@errors@/$here/errors}
     if env SOURCE_DATE_EPOCH="$epoch" cmake -S "$here/errors" -G "$generator" \
          -B "$scratch/errors" -DERROR_CASE="$error_case" \
          -DCMAKE_PREFIX_PATH="$prefix" >"$log" 2>&1; then
@@ -37,7 +38,7 @@ case_in_source_missing_palette() {
 # the configure with a message that names the variable; a bare name on PATH is that program, and
 # the build runs it.
 case_given_refused() {
-  local mode variable value message log=$scratch/given.log build where
+  local mode variable value message relative log=$scratch/given.log build where
   mkdir -p "$scratch/bin" "$scratch/a directory"
   printf '#!/bin/sh\necho "$0" >>"%s"\nexec "%s" "$@"\n' "$scratch/given-runs.txt" "$prefix/bin/vorn" \
     >"$scratch/bin/given-vorn"
@@ -47,8 +48,13 @@ case_given_refused() {
     build=$scratch/given-$mode
     where=(-DCMAKE_PREFIX_PATH="$prefix")
     [ "$mode" = install ] || where=(-DVORN_SOURCE_DIR="$root")
+    # A relative path stays as given for the package; the project's FILEPATH cache variable makes
+    # it a path from the current directory.
+    relative='"bin/no-such-vorn", a relative path; set it to the full path of the program'
+    [ "$mode" = install ] || relative='"@scratch@/bin/no-such-vorn", which is no file'
     while IFS='|' read -r variable value message; do
       value=${value//@scratch@/$scratch}
+      message=${message//@relative@/$relative}
       message=${message//@scratch@/$scratch}
       # One build tree for the table, each variable given anew (the row's last), so the compiler
       # is found once.
@@ -63,7 +69,7 @@ case_given_refused() {
 VORN_EXECUTABLE|no-such-vorn-program|vorn: VORN_EXECUTABLE is "no-such-vorn-program", a name found on no directory of PATH; set it to the full path of the program
 VORN_EXECUTABLE|@scratch@/missing/vorn|vorn: VORN_EXECUTABLE is "@scratch@/missing/vorn", which is no file; set it to the full path of the program
 VORN_EXECUTABLE|@scratch@/a directory|vorn: VORN_EXECUTABLE is "@scratch@/a directory", which is no file
-VORN_EXECUTABLE|bin/no-such-vorn|vorn: VORN_EXECUTABLE is "
+VORN_EXECUTABLE|bin/no-such-vorn|vorn: VORN_EXECUTABLE is @relative@
 VORN_BUILDSTAMP_EXECUTABLE|no-such-buildstamp|vorn: VORN_BUILDSTAMP_EXECUTABLE is "no-such-buildstamp", a name found on no directory of PATH
 VORN_PALCONV_EXECUTABLE|@scratch@/missing/palconv|vorn: VORN_PALCONV_EXECUTABLE is "@scratch@/missing/palconv", which is no file
 TABLE
@@ -78,5 +84,21 @@ TABLE
     PATH=$scratch/bin:$PATH succeeds "$log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app
     expect_line "$scratch/given-runs.txt" "$scratch/bin/given-vorn"
     [ -f "$build/vorn-generated/app/build.c" ] || fail "$mode: no stamp from the given vorn"
+  done
+}
+
+# Each kind of SOURCE_DATE_EPOCH that buildstamp's rule takes (the bad ones are in expected.txt):
+# kept for the build tree as given, and stamped by vorn as the date it counts to.
+case_epoch_values() {
+  local epoch build=$scratch/epoch-values stamp
+  stamp=$build/vorn-generated/app/build.c
+  for epoch in 0 00 951868799 4294967295 0004294967295; do
+    succeeds "$build.log" env SOURCE_DATE_EPOCH="$epoch" cmake -S "$here/errors" -B "$build" -G Ninja \
+      -DERROR_CASE=epoch -DCMAKE_PREFIX_PATH="$prefix"
+    expect_line "$build/CMakeCache.txt" "VORN_SOURCE_DATE_EPOCH:STRING=$epoch"
+    succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app
+    expect_line "$stamp" "char VORN_BUILD_DATE[] = \"$(LC_ALL=C date -u -d "@$((10#$epoch))" '+%-d %B %Y')\";"
+    expect_line "$stamp" "char VORN_BUILD_TIME[] = \"$(date -u -d "@$((10#$epoch))" +%T)\";"
+    echo "SOURCE_DATE_EPOCH=$epoch: $(sed -n 's/^char VORN_BUILD_DATE\[\] = "\(.*\)";$/\1/p' "$stamp")"
   done
 }

@@ -1,0 +1,2 @@
+int back(void);
+int back(void) { return 3; }

@@ -1,0 +1,2 @@
+int behind_alias(void);
+int behind_alias(void) { return 2; }

@@ -1,0 +1,2 @@
+int behind_interface(void);
+int behind_interface(void) { return 1; }

@@ -1,0 +1,13 @@
+#include <stdio.h>
+
+#include <vorn/build_stamp.h>
+
+static const short sky[] =
+#include "sky/o.c"
+;
+
+int main(void) {
+  printf("%u-bit: %s %d %d %d\n", (unsigned)sizeof(void *) * 8, VORN_BUILD_DATE, sky[0], sky[1],
+         sky[2]);
+  return 0;
+}
