@@ -28,10 +28,13 @@ bool is_default_epoch(std::string_view argument) {
   return argument.substr(0, default_epoch_option.size()) == default_epoch_option;
 }
 
-// Whether the COUNT of --default-epoch=COUNT is a clock count.
+// Whether the COUNT of `argument`, which is --default-epoch=COUNT, is a clock count. The option is
+// cut off in place: substr would bring in the C++ library's exception for a position past the
+// end, which cannot happen here.
 bool good_default_epoch(std::string_view argument) {
   std::uint32_t ignored = 0;
-  return parse_clock_count(argument.substr(default_epoch_option.size()), &ignored);
+  argument.remove_prefix(default_epoch_option.size());
+  return parse_clock_count(argument, &ignored);
 }
 
 vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) {

@@ -19,6 +19,15 @@ case_tools_only() {
     [ -f "$prefix/$file" ] || fail "not installed: $file"
   done
 
+  say "the installed programs need the C library alone"
+  if command -v readelf >/dev/null; then
+    local tool needed
+    for tool in buildstamp palconv vorn; do
+      needed=$(readelf -d "$prefix/bin/$tool" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+      [ "$needed" = "libc.so.6 " ] || fail "bin/$tool needs $needed"
+    done
+  fi
+
   say "an install into the system prefix gives vorn.pc the usual paths"
   DESTDIR=$scratch/stage cmake --install "$scratch/tools" --prefix /usr >/dev/null
   expect_line "$scratch/stage/usr/share/pkgconfig/vorn.pc" "prefix=/usr"
