@@ -21,6 +21,12 @@ for cases in "$here/cases.sh" "$here"/*/cases.sh; do
 done
 declare -F "case_$case_name" >/dev/null || { echo "check.sh: no case \"$case_name\"" >&2; exit 2; }
 
+# The cases that take the tools' sources build them again and again: a compiler cache that every
+# case of the run shares makes each build after the first one of lookups, where ccache is here.
+if command -v ccache >/dev/null; then
+  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR=$shared/ccache
+fi
+
 # The case's own copy of the install, which it may change: vorn.pc names the copy.
 prefix=$scratch/prefix
 cp -R "$shared/prefix" "$prefix"
