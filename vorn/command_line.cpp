@@ -126,8 +126,7 @@ vorn_call parse_vorn_call(int argc, const char* const* argv) {
 }
 
 void print_wrong_call(std::FILE* out, const vorn_call& call) {
-  static message_line line;
-  clear(line);
+  message_line& line = new_line();
   add_text(line, "vorn: ");
   switch (call.problem) {
     case call_problem::none:

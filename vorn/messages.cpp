@@ -93,11 +93,6 @@ void add_control(message_line& line, unsigned char byte) {
   }
 }
 
-void add_reason(message_line& line, int error) {
-  add_text(line, ": ");
-  add_text(line, std::strerror(error));
-}
-
 }  // namespace
 
 void clear(message_line& line) { line.length = 0; }
@@ -156,15 +151,19 @@ void print_line(std::FILE* out, message_line& line) {
 
 namespace {
 
-// One line at a time, and too large for some stacks.
 message_line shared_line;
+
+}  // namespace
 
 message_line& new_line() {
   clear(shared_line);
   return shared_line;
 }
 
-}  // namespace
+void add_reason(message_line& line, int error) {
+  add_text(line, ": ");
+  add_text(line, std::strerror(error));
+}
 
 void report_failure(std::FILE* out, std::string_view operation, const char* file, int error) {
   message_line& line = new_line();

@@ -18,8 +18,14 @@ struct message_line {
 
 // Starts `line` again, empty.
 void clear(message_line& line);
+
+// The line that vorn's messages are made in, emptied: they are made one at a time, and the line
+// is too large for some stacks.
+message_line& new_line();
 void add_text(message_line& line, std::string_view text);
 void add_number(message_line& line, std::uint64_t number);
+// ": " and the system's reason for `error`.
+void add_reason(message_line& line, int error);
 // `name` with each control character, each byte that is no part of valid UTF-8 and each
 // character that could break or reorder a line (C1 controls, line and paragraph separators, bidi
 // controls) escaped: \t, \n and \r by name, the other bytes as \xNN, those characters as \uNNNN.

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <string_view>
 
 #include "messages.h"
@@ -60,8 +59,7 @@ sameness compare_output(const file_calls& calls, const file_state& palette, cons
 }
 
 void report_same_file(std::FILE* messages, const char* input, const char* output) {
-  static message_line line;
-  clear(line);
+  message_line& line = new_line();
   add_text(line, "vorn: ");
   add_name(line, output);
   add_text(line, ": is the same file as ");
@@ -71,14 +69,13 @@ void report_same_file(std::FILE* messages, const char* input, const char* output
 }
 
 void report_undecided(std::FILE* messages, const char* input, const char* output, int error) {
-  static message_line line;
-  clear(line);
+  message_line& line = new_line();
   add_text(line, "vorn: cannot tell whether ");
   add_name(line, output);
   add_text(line, " is ");
   add_name(line, input);
-  add_text(line, ", so both are left unchanged: ");
-  add_text(line, std::strerror(error));
+  add_text(line, ", so both are left unchanged");
+  add_reason(line, error);
   print_line(messages, line);
 }
 

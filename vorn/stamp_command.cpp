@@ -71,8 +71,7 @@ stamp_unit make_unit(const build_stamp& stamp, bool hidden) {
 
 // `output` as messages show it, for the stamp's own failure lines.
 const char* shown_output(const char* output) {
-  static message_line shown;
-  clear(shown);
+  message_line& shown = new_line();
   add_name(shown, output);
   shown.text[shown.length] = '\0';
   return shown.text;
