@@ -9,6 +9,11 @@ expect_line() {  # file line
 expect_match() {  # file pattern
   grep -qE -e "$2" "$1" || { cat "$1"; fail "nothing matches /$2/"; }
 }
+# TEXT in FILE, its line breaks taken as spaces, as tools wrap long messages; WHAT, when given,
+# says which check it is in the failure.
+expect_text() {  # file text [what]
+  tr -s ' \n' ' ' <"$1" | grep -qF -e "$2" || { cat "$1"; fail "${3:+$3: }no \"$2\""; }
+}
 expect_no_match() {  # file pattern
   if grep -qE -e "$2" "$1"; then cat "$1"; fail "unexpected /$2/"; fi
 }
@@ -42,15 +47,19 @@ readme_block() {  # marker
   printf '%s\n' "$block"
 }
 
-# TEMPLATE with the README block under MARKER in place of its line "... vorn: the README's ...
-# block", into OUTPUT.
-put_readme_block() {  # template marker output
-  local block=$scratch/block.txt
-  readme_block "$2" >"$block"
-  awk -v block="$block" '
+# TEMPLATE with the lines of BLOCK in place of its line "... vorn: the README's ... block", into
+# OUTPUT.
+put_block() {  # template block output
+  awk -v block="$2" '
     /vorn: the README.s .* block$/ { while ((getline line < block) > 0) print line; next }
     { print }
   ' "$1" >"$3"
+}
+
+# TEMPLATE with the README block under MARKER in its place, into OUTPUT.
+put_readme_block() {  # template marker output
+  readme_block "$2" >"$scratch/block.txt"
+  put_block "$1" "$scratch/block.txt" "$3"
 }
 
 needs() {  # program...
@@ -197,7 +206,7 @@ build_fails() {  # dir text
     cat "$1.log"
     fail "the build of $1 succeeded"
   fi
-  tr -s ' \n' ' ' <"$1.log" | grep -qF -e "$2" || { cat "$1.log"; fail "no \"$2\""; }
+  expect_text "$1.log" "$2"
 }
 
 # A build that did nothing, in either generator's words.

@@ -6,11 +6,6 @@
 
 atm_here=$here/autotools
 
-# atm_expect_text FILE TEXT: TEXT in FILE, its line breaks taken as spaces.
-atm_expect_text() {
-  tr -s ' \n' ' ' <"$1" | grep -qF -e "$2" || { cat "$1"; fail "no \"$2\""; }
-}
-
 # atm_tree DIR: every file and directory under DIR, to compare before and after.
 atm_tree() {
   (cd "$1" && find . -print | LC_ALL=C sort)
@@ -73,7 +68,7 @@ case_autotools_macro() {
   say "each way of finding none stops configure, saying what to set"
   if atm_macro_run v1 --; then cat "$scratch/v1.log"; fail "configure with neither succeeded"; fi
   expect_match "$scratch/v1.log" "^configure: error: no vorn command of version 1 or newer: Package 'vorn'.* not found"
-  atm_expect_text "$scratch/v1.log" 'Set PKG_CONFIG_PATH to the directory of vorn.pc (/usr/local/share/pkgconfig for vorn installed under /usr/local), or VORN to the vorn command, and run configure again.'
+  expect_text "$scratch/v1.log" 'Set PKG_CONFIG_PATH to the directory of vorn.pc (/usr/local/share/pkgconfig for vorn installed under /usr/local), or VORN to the vorn command, and run configure again.'
   local not_vorn=$scratch/not-vorn no_variable=$scratch/pc-without-vorn
   mkdir -p "$no_variable"
   sed '/^vorn=/d' "$PKG_CONFIG_PATH/vorn.pc" >"$no_variable/vorn.pc"
@@ -262,5 +257,5 @@ case_autotools_linked_pc() {
   fi
   expect_match "$scratch/linked.log" \
     "^configure: error: vorn\.pc names $elsewhere/\.\./\.\./bin/vorn, which does not run as vorn"
-  atm_expect_text "$scratch/linked.log" "A vorn.pc reached through a symbolic link names the programs from the link's directory: set PKG_CONFIG_PATH to the directory of the file itself, or VORN to the vorn command."
+  expect_text "$scratch/linked.log" "A vorn.pc reached through a symbolic link names the programs from the link's directory: set PKG_CONFIG_PATH to the directory of the file itself, or VORN to the vorn command."
 }

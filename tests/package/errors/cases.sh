@@ -14,7 +14,7 @@ errors() {
          -DCMAKE_PREFIX_PATH="$prefix" >"$log" 2>&1; then
       fail "$error_case: configuring succeeded"
     fi
-    tr -s ' \n' ' ' <"$log" | grep -qF "$message" || { cat "$log"; fail "$error_case: no \"$message\""; }
+    expect_text "$log" "$message" "$error_case"
     echo "$error_case ($generator): $message"
   done <"$here/errors/expected.txt"
 }
@@ -63,7 +63,7 @@ case_given_refused() {
            >"$log" 2>&1; then
         fail "$mode: $variable=$value configured"
       fi
-      tr -s ' \n' ' ' <"$log" | grep -qF "$message" || { cat "$log"; fail "$mode, $variable=$value: no \"$message\""; }
+      expect_text "$log" "$message" "$mode, $variable=$value"
       echo "$mode, $variable=$value: $message"
     done <<'TABLE'
 VORN_EXECUTABLE|no-such-vorn-program|vorn: VORN_EXECUTABLE is "no-such-vorn-program", a name found on no directory of PATH; set it to the full path of the program

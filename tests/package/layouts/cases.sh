@@ -66,9 +66,7 @@ case_windows() {
        >"$scratch/cross-unset.log" 2>&1; then
     fail "a cross build in-tree without the native tools or an emulator configured"
   fi
-  tr -s ' \n' ' ' <"$scratch/cross-unset.log" |
-    grep -qF 'set VORN_EXECUTABLE to' ||
-    { cat "$scratch/cross-unset.log"; fail "no message naming VORN_EXECUTABLE"; }
+  expect_text "$scratch/cross-unset.log" 'set VORN_EXECUTABLE to' "the message naming VORN_EXECUTABLE"
   # With no emulator, the tools that are not given are not built either: they could not run.
   cmake -S "$here/layouts" -B "$scratch/cross" "${cross[@]}" -DCMAKE_CROSSCOMPILING_EMULATOR= \
     -DVORN_EXECUTABLE="$prefix/bin/vorn" >/dev/null

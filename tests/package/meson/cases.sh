@@ -99,9 +99,9 @@ case_meson_host_cmake_package() {
   cp -R "$root/examples/meson-host" "$source"
   meson_no_installed_vorn
   fails "$build.log" env CMAKE_PREFIX_PATH="$prefix" meson setup "$build" "$source"
-  tr -s ' \n' ' ' <"$build.log" |
-    grep -qF 'vorn was found as a cmake package, which names no command for Meson: put the directory of vorn.pc' ||
-    { cat "$build.log"; fail "no message that names vorn.pc"; }
+  expect_text "$build.log" \
+    'vorn was found as a cmake package, which names no command for Meson: put the directory of vorn.pc' \
+    "the message that names vorn.pc"
 }
 
 # examples/meson-host with no vorn installed and this checkout as subprojects/vorn, a directory

@@ -6,23 +6,14 @@
 # FETCH_MARKER is not empty, the block under it (the CMake block's find_package line then left
 # out, since the fetched project defines what it finds).
 readme_cmake_host() {
-  local source=$scratch/$1
+  local source=$scratch/$1 blocks=$scratch/$1-blocks.txt
   cp -R "$root/tests/package/autotools/shaped" "$source"
-  cp "$here/readme/CMakeLists.txt" "$source/template.txt"
-  readme_block '<!-- ci: cmake block -->' >"$scratch/cmake-block.txt"
   if [ -n "$2" ]; then
-    grep -v '^find_package(vorn' "$scratch/cmake-block.txt" >"$scratch/calls.txt"
-    readme_block "$2" >"$scratch/fetch-block.txt"
+    { readme_block "$2"; readme_block '<!-- ci: cmake block -->' | grep -v '^find_package(vorn'; } >"$blocks"
   else
-    cp "$scratch/cmake-block.txt" "$scratch/calls.txt"
-    : >"$scratch/fetch-block.txt"
+    readme_block '<!-- ci: cmake block -->' >"$blocks"
   fi
-  awk -v calls="$scratch/calls.txt" -v fetch="$scratch/fetch-block.txt" '
-    /vorn: the README.s CMake block$/ { while ((getline line < calls) > 0) print line; next }
-    /vorn: the README.s fetch block$/ { while ((getline line < fetch) > 0) print line; next }
-    { print }
-  ' "$source/template.txt" >"$source/CMakeLists.txt"
-  rm "$source/template.txt"
+  put_block "$here/readme/CMakeLists.txt" "$blocks" "$source/CMakeLists.txt"
 }
 
 # The program prints its library's line at the level its definitions give, its stamp and its

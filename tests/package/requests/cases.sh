@@ -11,7 +11,7 @@ case_package_requests() {
       expect_match "$log" "^-- requests: found vorn 1\\.0\\.0\$"
     else
       [ "$outcome" = refused ] || { cat "$log"; fail "find_package(vorn ${request//;/ }) failed"; }
-      tr -s ' \n' ' ' <"$log" | grep -qF -e "$message" || { cat "$log"; fail "${request//;/ }: no \"$message\""; }
+      expect_text "$log" "$message" "${request//;/ }"
     fi
     echo "find_package(vorn ${request//;/ }): $outcome"
   done <<'TABLE'
