@@ -153,6 +153,9 @@ meson_host() {
   fails "$build.log" ninja -C "$build"
   expect_match "$build.log" 'palettes/fire\.pal:1: error: an LF that follows no CR'
   printf '1 2 3\r\n' >"$source/palettes/fire.pal"
+  # The failed build made the stamp, which needs no list, perhaps within the same tick of the
+  # file system's clock as the palette's rewrite: ninja would not see the palette as newer.
+  rm "$build/palette_demo-stamp.c"
   SOURCE_DATE_EPOCH=951868799 build_meson
   "$build/palette_demo" >"$build.out"
   expect_line "$build.out" "fire 0: 1 2 3"
