@@ -23,8 +23,22 @@ declare -F "case_$case_name" >/dev/null || { echo "check.sh: no case \"$case_nam
 
 # The cases that take the tools' sources build them again and again: a compiler cache that every
 # case of the run shares makes each build after the first one of lookups, where ccache is here.
+# ccache reads "$NAME" in CCACHE_DIR as a variable of the environment, so a cache under a path
+# that holds a "$" is reached through a link from the scratch directory; with none such at hand,
+# the case builds without the cache.
 if command -v ccache >/dev/null; then
-  export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR=$shared/ccache
+  ccache_dir=$shared/ccache
+  case $ccache_dir in
+    *'$'*)
+      mkdir -p "$ccache_dir"
+      ln -s "$ccache_dir" "$scratch/ccache-link"
+      ccache_dir=$scratch/ccache-link
+      ;;
+  esac
+  case $ccache_dir in
+    *'$'*) ;;
+    *) export CMAKE_CXX_COMPILER_LAUNCHER=ccache CCACHE_DIR=$ccache_dir ;;
+  esac
 fi
 
 # The case's own copy of the install, which it may change: vorn.pc names the copy.
