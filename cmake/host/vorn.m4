@@ -1,5 +1,5 @@
 # vorn.m4 - find the vorn command for an Autotools host.   -*- Autoconf -*-
-# serial 1 (vorn 1.0)
+# serial 2 (vorn 1.0)
 
 dnl Installed with vorn as share/aclocal/vorn.m4. aclocal finds it under the prefix it searches
 dnl (where it was installed itself, and the directories of ACLOCAL_PATH); `aclocal --install`,
@@ -18,8 +18,9 @@ dnl The command is vorn.pc's variable "vorn" (pkg-config --variable=vorn vorn), 
 dnl MINIMUM-VERSION or newer when it is given. VORN given to configure (./configure
 dnl VORN=/opt/vorn/bin/vorn) wins over vorn.pc, which then need not be there; a command name
 dnl alone is looked for on PATH. VORN_CFLAGS given wins too, as with PKG_CHECK_MODULES. A
-dnl space in the command's path is written "\ ", as pkg-config writes it, so that make and the
-dnl shell read $(VORN) as one word.
+dnl space in the command's path is written "\ " in VORN, as pkg-config writes it, so that make
+dnl and the shell read $(VORN) as one word; a VORN given with its spaces as they are
+dnl (VORN='/opt/my tools/vorn') is taken as written and substituted in that form.
 dnl
 dnl The command is run once (vorn --version) to check that it is vorn, of MINIMUM-VERSION or
 dnl newer. When there is none, or it does not run, configure stops and says what to set.
@@ -48,9 +49,14 @@ AS_CASE([$VORN], [*/*], [],
   [AC_PATH_PROG([VORN], [$VORN])
    AS_IF([test "x$VORN" = x],
      [AC_MSG_ERROR([VORN=$vorn_given: no such command on PATH; give the vorn command's full path])])])
+dnl A path that names a file as it stands is the path as written: its spaces become "\ " for
+dnl make. Otherwise it is in make's form already, whose "\ " the run below reads back as spaces.
+AS_IF([test -f "$VORN"],
+  [vorn_path=$VORN
+   VORN=`AS_ECHO(["$vorn_path"]) | sed 's/ /\\\\ /g'`],
+  [vorn_path=`AS_ECHO(["$VORN"]) | sed 's/\\\\ / /g'`])
 AC_MSG_CHECKING([whether $VORN is vorn]m4_ifval([$1], [[ $1 or newer]]))
-dnl eval reads a path's "\ " as make and the shell will.
-vorn_version=`eval "$VORN --version" 2>&AS_MESSAGE_LOG_FD`
+vorn_version=`"$vorn_path" --version 2>&AS_MESSAGE_LOG_FD`
 vorn_version=`expr "x$vorn_version" : 'xvorn \([[0-9]][[0-9.]]*\)$'`
 AS_IF([test "x$vorn_version" = x],
   [AC_MSG_RESULT([no])

@@ -65,6 +65,17 @@ case_autotools_macro() {
   expect_line "$scratch/v1/vorn.out" "VORN=$other/vorn"
   expect_line "$scratch/v1/vorn.out" "VORN_CFLAGS="
 
+  say "a VORN whose path holds a space, as written or in make's form, is substituted in make's form"
+  local spaced="$scratch/my tools/bin" written
+  mkdir -p "$spaced"
+  cp "$prefix/bin/vorn" "$spaced/vorn"
+  for written in "$spaced/vorn" "${spaced// /\\ }/vorn"; do
+    atm_macro_run v1 -- VORN="$written" ||
+      { cat "$scratch/v1.log"; fail "VORN=$written"; }
+    expect_line "$scratch/v1/vorn.out" "VORN=${spaced// /\\ }/vorn"
+    expect_match "$scratch/v1.log" '^checking whether .* is vorn 1 or newer\.\.\. yes, 1\.'
+  done
+
   say "each way of finding none stops configure, saying what to set"
   if atm_macro_run v1 --; then cat "$scratch/v1.log"; fail "configure with neither succeeded"; fi
   expect_match "$scratch/v1.log" "^configure: error: no vorn command of version 1 or newer: Package 'vorn'.* not found"
