@@ -27,3 +27,31 @@ case_calls() {
   cmp "$build/handed/dash.c" "$build/vorn-generated/keywords/palettes/dash/o.c" ||
     fail "the host's rule did not copy the new dash.c"
 }
+
+# Under Ninja Multi-Config, OUT_VAR hands over each configuration's own files: a host's rule that
+# copies them copies, in each configuration, that configuration's stamp and lists.
+case_calls_multi_config() {
+  local source build config
+  say "OUT_VAR under Ninja Multi-Config"
+  source=$scratch/calls-multi-source
+  build=$scratch/calls-multi
+  cp -R "$here/calls" "$source"
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$build" \
+    -G "Ninja Multi-Config" -DCMAKE_CONFIGURATION_TYPES="Debug;Release" -DCMAKE_PREFIX_PATH="$prefix"
+  for config in Debug Release; do
+    succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --config "$config"
+  done
+  for config in Debug Release; do
+    printf '%s\n' "$build/vorn-generated/keywords/$config/build.c" \
+      "$build/vorn-generated/keywords/$config/palettes/sky/o.c" \
+      "$build/vorn-generated/keywords/$config/palettes/dash/o.c" >"$build.paths"
+    cmp "$build.paths" "$build/handed-paths-$config.txt" ||
+      { cat "$build/handed-paths-$config.txt"; fail "OUT_VAR paths in $config"; }
+    cmp "$build/handed-$config/build.c" "$build/vorn-generated/keywords/$config/build.c" ||
+      fail "handed build.c in $config"
+    cmp "$build/handed-$config/sky.c" "$build/vorn-generated/keywords/$config/palettes/sky/o.c" ||
+      fail "handed sky.c in $config"
+    "$build/$config/keywords" >"$build.out"
+    expect_line "$build.out" "sky 10 20 30, dash 7 8 9"
+  done
+}
