@@ -137,6 +137,59 @@ case_meson_subproject() {
     fail "the subproject's vorn is not version $version"
 }
 
+# meson_readme_wrap SOURCE: the README's vorn.wrap in SOURCE/subprojects, and the release tarball
+# of this checkout that it names in subprojects/packagefiles; `directory` is the wrap's directory.
+meson_readme_wrap() {
+  local wrap=$1/subprojects/vorn.wrap tarball
+  mkdir -p "$1/subprojects/packagefiles"
+  readme_block '<!-- ci: meson vorn.wrap -->' >"$wrap"
+  directory=$(sed -n 's/^directory *= *//p' "$wrap")
+  tarball=$(sed -n 's/^source_filename *= *//p' "$wrap")
+  [ -n "$directory" ] || fail "the README's vorn.wrap names no directory"
+  [ -n "$tarball" ] || fail "the README's vorn.wrap names no source_filename"
+  meson_vorn_tree "$scratch/release/$directory"
+  tar -C "$scratch/release" -czf "$1/subprojects/packagefiles/$tarball" "$directory"
+}
+
+# A host whose first word of vorn is find_program('vorn', native: true), with no vorn installed:
+# the README's wrap provides the program, so Meson falls back to the subproject for it, and then
+# dependency('vorn') for the header.
+case_meson_wrap_program() {
+  needs meson ninja cc c++
+  local source=$scratch/by-program-source build=$scratch/by-program directory
+  mkdir -p "$source"
+  cp "$meson_here/by_name/main.c" "$source/"
+  cat >"$source/meson.build" <<'MESON'
+project('by_program', 'c', meson_version: '>= 0.56.0',
+        default_options: ['c_std=c89', 'warning_level=3', 'werror=true'])
+
+vorn = find_program('vorn', native: true)
+stamp = custom_target('by_program-stamp.c', input: 'main.c', output: 'by_program-stamp.c',
+                      command: [vorn, 'stamp', '@OUTPUT@'])
+executable('by_program', 'main.c', stamp, dependencies: dependency('vorn'))
+MESON
+  meson_readme_wrap "$source"
+  meson_no_installed_vorn
+  # No vorn on PATH either, so that only the wrap can answer find_program().
+  succeeds "$build.log" env PATH="$(meson_path_without_vorn)" \
+    meson setup --fatal-meson-warnings "$build" "$source"
+  expect_text "$build.log" "Executing subproject vorn" "the wrap's program"
+  succeeds "$build.log" ninja -C "$build"
+  expect_build_machine_program "$build/subprojects/$directory/vorn"
+  "$build/by_program" >"$build.out"
+  expect_match "$build.out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+}
+
+# meson_path_without_vorn: PATH without any directory that holds a vorn.
+meson_path_without_vorn() {
+  local directory directories kept=()
+  IFS=: read -ra directories <<<"$PATH"
+  for directory in "${directories[@]}"; do
+    [ -e "$directory/vorn" ] || kept+=("$directory")
+  done
+  (IFS=:; printf '%s' "${kept[*]}")
+}
+
 # examples/meson-host cross-built for Windows with no vorn installed, taking vorn from a release
 # tarball through the README's vorn.wrap (subprojects/packagefiles, no download): vorn is built
 # for the build machine, and only the program for Windows, which runs under Wine. A change to
@@ -144,17 +197,9 @@ case_meson_subproject() {
 case_meson_subproject_cross() {
   meson_needs_cross
   needs c++
-  local source=$scratch/wrap-source build=$scratch/wrap wrap directory tarball list
+  local source=$scratch/wrap-source build=$scratch/wrap directory list
   cp -R "$root/examples/meson-host" "$source"
-  mkdir -p "$source/subprojects/packagefiles"
-  wrap=$source/subprojects/vorn.wrap
-  readme_block '<!-- ci: meson vorn.wrap -->' >"$wrap"
-  directory=$(sed -n 's/^directory *= *//p' "$wrap")
-  tarball=$(sed -n 's/^source_filename *= *//p' "$wrap")
-  [ -n "$directory" ] || fail "the README's vorn.wrap names no directory"
-  [ -n "$tarball" ] || fail "the README's vorn.wrap names no source_filename"
-  meson_vorn_tree "$scratch/release/$directory"
-  tar -C "$scratch/release" -czf "$source/subprojects/packagefiles/$tarball" "$directory"
+  meson_readme_wrap "$source"
   meson_no_installed_vorn
   meson_cross_setup "$build.log" "$build" "$source" -Dvorn:werror=true
   succeeds "$build.log" ninja -C "$build"
