@@ -219,7 +219,7 @@ case_meson_readme_block() {
   meson_without_project "$scratch/readme-meson.build" >"$source/readme/meson.build"
   readme_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
   diff "$source/meson_options.txt" "$root/examples/meson-host/meson_options.txt" ||
-    fail "README.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
+    fail "docs/meson.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
   succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
   succeeds "$build.log" ninja -C "$build"
   "$build/readme/palette_demo" >"$build.out"
