@@ -239,8 +239,9 @@ case_autotools_readme_blocks() {
 # default source, under -Wall -Werror: the top level's block in the top-level Makefile.am, the
 # program's in src/Makefile.am, as a user renames it for that program and with the line its
 # comment gives, among the host's own EXTRA_DIST, BUILT_SOURCES and CLEANFILES, above and below
-# it. The host's lists stay the host's: its made header is made and cleaned, its files and the
-# palette are distributed, and `make distcheck` passes.
+# it, and a clean-local rule of its own. The host's lists stay the host's: its made header is
+# made and cleaned, its files and the palette are distributed, `make distcheck` passes, and
+# `make clean` runs the host's clean-local and the block's.
 case_autotools_readme_subdirs() {
   needs autoreconf make cc pkg-config
   local source=$scratch/subdirs-source build=$scratch/subdirs file made
@@ -265,8 +266,9 @@ case_autotools_readme_subdirs() {
   for file in NOTES m4/vorn.m4 src/notes.txt src/palette_demo.c src/palettes/sky.pal; do
     expect_line "$build.dist" "subdirs_host-1.0/$file"
   done
+  : >"$build/src/host-scratch.txt"
   succeeds "$build.log" make -C "$build" clean
-  for made in src/host_version.h src/gen/sky/o.c src/gen/build.c; do
+  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c; do
     [ ! -e "$build/$made" ] || fail "make clean left $made"
   done
 }
