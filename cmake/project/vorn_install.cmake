@@ -28,6 +28,12 @@ install(TARGETS ${installed_tools} vorn_headers EXPORT vorn_targets
         RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/vorn)
+# A directory that holds the header alone, which vorn.pc names as headerdir: a cross build takes
+# the header from the build machine's vorn.pc through it, and so never puts that machine's
+# include directory (/usr/include for a system install) on the host machine's compile line.
+set(VORN_HEADER_ONLY_DIR ${CMAKE_INSTALL_DATADIR}/vorn/include)
+install(FILES ${PROJECT_SOURCE_DIR}/include/vorn/build_stamp.h
+        DESTINATION ${VORN_HEADER_ONLY_DIR}/vorn)
 
 # Makes <dir>/<name of file>.gz from `file`: a copy, compressed in place, so that no path goes
 # through a shell redirection. -n keeps the name and time out of the file, so packages build bit
@@ -81,21 +87,21 @@ install(FILES ${PROJECT_BINARY_DIR}/vornConfig.cmake ${PROJECT_BINARY_DIR}/vornC
 set(VORN_PKGCONFIG_DIR ${CMAKE_INSTALL_DATADIR}/pkgconfig)
 # The directories as pkg-config variables: under the prefix, or as given when GNUInstallDirs was
 # given absolute ones.
-foreach(kind bindir includedir)
-  string(TOUPPER "${kind}" kind_upper)
-  set(dir "${CMAKE_INSTALL_${kind_upper}}")
+function(_vorn_pc_dir variable dir base)
   if(IS_ABSOLUTE "${dir}")
-    set(pc_${kind} "${dir}")
-  elseif(kind STREQUAL "bindir")
-    set(pc_${kind} "\${exec_prefix}/${dir}")
+    set(${variable} "${dir}" PARENT_SCOPE)
   else()
-    set(pc_${kind} "\${prefix}/${dir}")
+    set(${variable} "\${${base}}/${dir}" PARENT_SCOPE)
   endif()
-endforeach()
+endfunction()
+_vorn_pc_dir(pc_bindir "${CMAKE_INSTALL_BINDIR}" exec_prefix)
+_vorn_pc_dir(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}" prefix)
+_vorn_pc_dir(pc_headerdir "${VORN_HEADER_ONLY_DIR}" prefix)
 install(CODE "
   set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
   set(pc_bindir [[${pc_bindir}]])
   set(pc_includedir [[${pc_includedir}]])
+  set(pc_headerdir [[${pc_headerdir}]])
   set(pc_version [[${PROJECT_VERSION}]])
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/host/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
 ")

@@ -12,7 +12,8 @@ case_tools_only() {
   cmake --install "$scratch/tools" --prefix "$prefix" >/dev/null
   for file in bin/buildstamp bin/palconv bin/vorn share/man/man1/buildstamp.1.gz \
               share/man/man1/palconv.1.gz share/man/man1/vorn.1.gz \
-              include/vorn/build_stamp.h share/cmake/vorn/vornConfig.cmake \
+              include/vorn/build_stamp.h share/vorn/include/vorn/build_stamp.h \
+              share/cmake/vorn/vornConfig.cmake \
               share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
               share/pkgconfig/vorn.pc share/aclocal/vorn.m4 share/doc/vorn/copyright \
               share/doc/vorn/changelog.gz; do
@@ -34,6 +35,8 @@ case_tools_only() {
   system_pc=(env PKG_CONFIG_PATH="$scratch/stage/usr/share/pkgconfig" pkg-config)
   [ "$("${system_pc[@]}" --variable=palconv vorn)" = /usr/bin/palconv ] || fail "system vorn.pc: palconv"
   [ -z "$("${system_pc[@]}" --cflags vorn | tr -d ' ')" ] || fail "system vorn.pc: Cflags"
+  [ "$("${system_pc[@]}" --variable=headerdir vorn)" = /usr/share/vorn/include ] ||
+    fail "system vorn.pc: headerdir"
 
   say "absolute install directories give vorn.pc full paths; the package rules without an install"
   cmake "$scratch/tools" -DCMAKE_INSTALL_BINDIR=/opt/vorn/bin -DCMAKE_INSTALL_INCLUDEDIR=/opt/vorn/include \
@@ -54,6 +57,13 @@ case_pkg_config() {
   [ "$(pkg-config --variable=vorn vorn)" = "$prefix/bin/vorn" ] || fail "vorn.pc: vorn"
   read -r cflags < <(pkg-config --cflags vorn)
   [ "$cflags" = "-I$prefix/include" ] || fail "vorn.pc: Cflags $cflags"
+  # headerdir holds the header alone, the same as the include directory's.
+  local headerdir
+  headerdir=$(pkg-config --variable=headerdir vorn)
+  [ "$headerdir" = "$prefix/share/vorn/include" ] || fail "vorn.pc: headerdir $headerdir"
+  [ "$(cd "$headerdir" && find . ! -type d)" = ./vorn/build_stamp.h ] ||
+    fail "vorn.pc's headerdir holds more than the header"
+  cmp "$headerdir/vorn/build_stamp.h" "$prefix/include/vorn/build_stamp.h"
   [ "$(pkg-config --modversion vorn)" = 1.0.0 ] || fail "vorn.pc: version"
 }
 

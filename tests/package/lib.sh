@@ -33,17 +33,17 @@ fails() {  # log command...
   fi
 }
 
-# Skips the case (exit 77, which ctest reports as skipped) when a program it needs is missing.
-# The fenced block that follows the line MARKER in README.md, as .ci/run reads it; a missing or
-# empty block fails the case.
+# The fenced block that follows the line MARKER in README.md or a page of docs/, as .ci/run reads
+# it; a missing or empty block fails the case.
 readme_block() {  # marker
   local block
   block=$(awk -v marker="$1" '
+    FNR == 1 { found = 0; inside = 0 }
     $0 == marker { found = 1; next }
     found && /^```/ { if (inside) exit; inside = 1; next }
     inside { print }
-  ' "$root/README.md")
-  [ -n "$block" ] || fail "README.md has no block after the line $1"
+  ' "$root/README.md" "$root"/docs/*.md)
+  [ -n "$block" ] || fail "neither README.md nor docs/ has a block after the line $1"
   printf '%s\n' "$block"
 }
 
@@ -62,6 +62,7 @@ put_readme_block() {  # template marker output
   put_block "$1" "$scratch/block.txt" "$3"
 }
 
+# Skips the case (exit 77, which ctest reports as skipped) when a program it needs is missing.
 needs() {  # program...
   local program
   for program in "$@"; do

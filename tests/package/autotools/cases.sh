@@ -177,7 +177,8 @@ case_make_host_rebuilds() {
 
 # The README's Make block in shaped/'s Makefile: the host's flags stay, from the Makefile and from
 # the command line; a second make does nothing, a new vorn converts and stamps again; without
-# vorn.pc the make stops with the block's message, and `make clean` needs none.
+# vorn.pc the make stops with the block's message, and `make clean` needs none. Then the block at
+# the top of top.mk, where it must leave the host's default goal as it is.
 case_make_readme_block() {
   needs make cc pkg-config
   local host=$scratch/make-shaped before
@@ -206,20 +207,30 @@ case_make_readme_block() {
   fails "$host.log" "${no_pc[@]}" make -C "$host"
   expect_match "$host.log" '\*\*\* vorn\.pc not found: set PKG_CONFIG_PATH to its directory'
   [ "$(atm_tree "$host")" = "$before" ] || fail "make without vorn.pc made something"
+
+  say "the block at the top of a Makefile whose first rule is its program: make builds the program"
+  local top=$scratch/make-top
+  cp -R "$atm_here/shaped" "$top"
+  put_readme_block "$top/top.mk" '<!-- ci: make block -->' "$top/Makefile"
+  succeeds "$top.log" make -C "$top" CFLAGS="$strict"
+  "$top/palette_demo" >"$top.out"
+  expect_line "$top.out" "sky 1: 16 32 48"
 }
 
-# The README's configure.ac and Makefile.am blocks in shaped/, out of its tree: the host's
+# The README's configure.ac and Makefile.am blocks (the top level's and the program's) in
+# shaped/, out of its tree: the host's
 # AM_CPPFLAGS stay; `make palette_demo` from a clean tree; a new vorn converts and stamps again;
 # `make distcheck`, whose distribution carries m4/vorn.m4 and the palette.
 case_autotools_readme_blocks() {
   needs autoreconf make cc pkg-config
   local source=$scratch/autotools-shaped-source build=$scratch/autotools-shaped
   cp -R "$atm_here/shaped" "$source"
-  rm "$source/host.mk"
+  rm "$source/host.mk" "$source/top.mk"
   put_readme_block "$atm_here/shaped/configure.ac" '<!-- ci: autotools configure.ac block -->' \
     "$source/configure.ac"
-  put_readme_block "$atm_here/shaped/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
-    "$source/Makefile.am"
+  { readme_block '<!-- ci: autotools top-level Makefile.am block -->'
+    readme_block '<!-- ci: autotools Makefile.am block -->'; } >"$scratch/blocks.txt"
+  put_block "$atm_here/shaped/Makefile.am" "$scratch/blocks.txt" "$source/Makefile.am"
   atm_autotools "$source" "$build"
   succeeds "$build.log" make -C "$build" palette_demo
   "$build/palette_demo" >"$build.out"
@@ -233,6 +244,44 @@ case_autotools_readme_blocks() {
   tar -tzf "$build/shaped_host-1.0.tar.gz" >"$build.dist"
   expect_line "$build.dist" "shaped_host-1.0/m4/vorn.m4"
   expect_line "$build.dist" "shaped_host-1.0/palettes/sky.pal"
+}
+
+# The README's blocks in subdirs/, a host with SUBDIRS whose program, in src/, is on automake's
+# default source, under -Wall -Werror: the top level's block in the top-level Makefile.am, the
+# program's in src/Makefile.am, as a user renames it for that program and with the line its
+# comment gives, among the host's own EXTRA_DIST, BUILT_SOURCES and CLEANFILES, above and below
+# it, and a clean-local rule of its own. The host's lists stay the host's: its made header is
+# made and cleaned, its files and the palette are distributed, `make distcheck` passes, and
+# `make clean` runs the host's clean-local and the block's.
+case_autotools_readme_subdirs() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/subdirs-source build=$scratch/subdirs file made
+  cp -R "$atm_here/subdirs" "$source"
+  put_readme_block "$atm_here/subdirs/configure.ac" '<!-- ci: autotools configure.ac block -->' \
+    "$source/configure.ac"
+  put_readme_block "$atm_here/subdirs/Makefile.am" \
+    '<!-- ci: autotools top-level Makefile.am block -->' "$source/Makefile.am"
+  readme_block '<!-- ci: autotools Makefile.am block -->' |
+    sed -e 's/main\.c/palette_demo.c/g' -e 's/palette_demo-main\./palette_demo-palette_demo./g' \
+      -e 's/^# .*add one: //' >"$scratch/program-block.txt"
+  grep -qx 'palette_demo_SOURCES = palette_demo.c' "$scratch/program-block.txt" ||
+    fail "the README's Makefile.am block gives no line for a program on automake's default source"
+  put_block "$atm_here/subdirs/src/Makefile.am" "$scratch/program-block.txt" "$source/src/Makefile.am"
+  atm_autotools "$source" "$build"
+  succeeds "$build.log" make -C "$build"
+  "$build/src/palette_demo" >"$build.out"
+  expect_line "$build.out" "host version 1.0"
+  expect_line "$build.out" "sky 1: 16 32 48"
+  succeeds "$build.log" make -C "$build" distcheck
+  tar -tzf "$build/subdirs_host-1.0.tar.gz" >"$build.dist"
+  for file in NOTES m4/vorn.m4 src/notes.txt src/palette_demo.c src/palettes/sky.pal; do
+    expect_line "$build.dist" "subdirs_host-1.0/$file"
+  done
+  : >"$build/src/host-scratch.txt"
+  succeeds "$build.log" make -C "$build" clean
+  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c; do
+    [ ! -e "$build/$made" ] || fail "make clean left $made"
+  done
 }
 
 # The unpacked .tar.gz's vorn.pc, which names its programs from its own directory, reached through

@@ -128,7 +128,7 @@ _bazel_host_checks() {
   _bazel_start_cache "$scratch/nginx"
   local caches=(--disk_cache="$scratch/disk-cache" --remote_cache="$bazel_cache_url")
   diff <(readme_block '<!-- ci: bazel BUILD block -->') "$here/bazel/host/app/BUILD.bazel" ||
-    fail "README.md's Bazel BUILD block and tests/package/bazel/host/app/BUILD.bazel differ"
+    fail "docs/bazel.md's Bazel BUILD block and tests/package/bazel/host/app/BUILD.bazel differ"
   _bazel_checkout a
   cd "$scratch/a"
 

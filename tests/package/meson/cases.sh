@@ -91,6 +91,38 @@ case_meson_host_cross() {
   expect_demo_output "$build.out"
 }
 
+# examples/meson-host, with a C++ source of its own too, cross-built for Windows with the build
+# machine's vorn alone installed and a cross file with no pkg-config for the host machine (the
+# README's, less its pkg-config lines), as MinGW cross files often are: the header comes from the
+# build machine's vorn.pc, from the directory that holds it alone, and the install's include
+# directory, which would give the build machine's headers, stays off the compile line. Both
+# programs run under Wine.
+case_meson_host_cross_build_vorn() {
+  meson_needs_cross
+  needs pkg-config x86_64-w64-mingw32-g++
+  local source=$scratch/build-vorn-source build=$scratch/build-vorn cross=$scratch/no-pkg-config.ini
+  cp -R "$root/examples/meson-host" "$source"
+  sed -i "s/^project('palette_demo', 'c',/project('palette_demo', 'c', 'cpp',/" "$source/meson.build"
+  grep -q "^project('palette_demo', 'c', 'cpp'," "$source/meson.build" || fail "no C++ in the host"
+  printf '%s\n' "executable('stamp_cpp', 'stamp.cpp', stamp, dependencies: vorn_dep)" >>"$source/meson.build"
+  printf '%s\n' '#include <cstdio>' '#include <vorn/build_stamp.h>' \
+    'int main() { std::printf("C++ build date: %s\n", VORN_BUILD_DATE); }' >"$source/stamp.cpp"
+  sed -e '/^pkgconfig *=/d' -e '/^pkg_config_libdir *=/d' -e "s|@DIRNAME@/../../..|$root|" \
+    "$meson_here/mingw-w64.ini" >"$cross"
+  expect_no_match "$cross" '^(pkgconfig|pkg_config_libdir) *='
+  printf '#error "the build machine include directory is on the compile line"\n' >"$prefix/include/stdio.h"
+  succeeds "$build.log" env -u PKG_CONFIG_PATH PKG_CONFIG_PATH_FOR_BUILD="$prefix/share/pkgconfig" \
+    meson setup --fatal-meson-warnings --cross-file "$cross" "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  grep -qF -- "-I$prefix/share/vorn/include" "$build/compile_commands.json" ||
+    fail "main.c is not compiled with the header of the build machine's vorn.pc"
+  expect_no_match "$build/compile_commands.json" "-I$prefix/include( |\")"
+  run_under_wine "$build/palette_demo.exe" "$build.out"
+  expect_demo_output "$build.out"
+  run_under_wine "$build/stamp_cpp.exe" "$build-cpp.out"
+  expect_match "$build-cpp.out" '^C\+\+ build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
+}
+
 # vorn found as a CMake package only (CMAKE_PREFIX_PATH, no vorn.pc on PKG_CONFIG_PATH): the
 # configure of examples/meson-host stops with a message that names what to set.
 case_meson_host_cmake_package() {
@@ -232,7 +264,7 @@ case_meson_readme_block() {
   meson_without_project "$scratch/readme-meson.build" >"$source/readme/meson.build"
   readme_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
   diff "$source/meson_options.txt" "$root/examples/meson-host/meson_options.txt" ||
-    fail "README.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
+    fail "docs/meson.md's meson_options.txt block and examples/meson-host/meson_options.txt differ"
   succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
   succeeds "$build.log" ninja -C "$build"
   "$build/readme/palette_demo" >"$build.out"
