@@ -208,9 +208,9 @@ TEST(PrintWrongCall, SaysWhatIsWrong) {
     std::vector<const char*> arguments;
     const char* line;
   } cases[] = {
-      {{}, "vorn: no subcommand; give palette or stamp"},
-      {{"convert", "a"}, "vorn: unknown subcommand convert; give palette or stamp"},
-      {{"conv\nert"}, "vorn: unknown subcommand conv\\nert; give palette or stamp"},
+      {{}, "vorn: no subcommand; give palette, preview, show or stamp"},
+      {{"convert", "a"}, "vorn: unknown subcommand convert; give palette, preview, show or stamp"},
+      {{"conv\nert"}, "vorn: unknown subcommand conv\\nert; give palette, preview, show or stamp"},
       {{"palette", "a.pal"}, "vorn: palette takes INPUT and OUTPUT; got 1 argument"},
       {{"palette", "a", "b", "c"}, "vorn: palette takes INPUT and OUTPUT; got 3 arguments"},
       {{"stamp"}, "vorn: stamp takes OUTPUT; got 0 arguments"},
