@@ -61,10 +61,15 @@ std::uint64_t rows_of(std::uint64_t entries) {
   return (entries + swatches_a_row - 1) / swatches_a_row;
 }
 
+// As wide as the widest row of swatches, and wide enough for the lines of text.
 std::uint64_t picture_width(const svg_preview& preview) {
   const swatch_size& size = size_of(preview);
-  const std::uint64_t grid = swatches_a_row * cell_of(size) - size.gap;
-  const std::uint64_t width = 2 * margin + grid;
+  const std::uint64_t columns =
+      preview.range.entries < swatches_a_row ? preview.range.entries : swatches_a_row;
+  if (columns == 0) {
+    return narrowest;
+  }
+  const std::uint64_t width = 2 * margin + columns * cell_of(size) - size.gap;
   return width < narrowest ? narrowest : width;
 }
 

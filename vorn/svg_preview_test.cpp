@@ -163,6 +163,9 @@ TEST(SvgPreview, AnEmptyPaletteSaysSo) {
   EXPECT_NE(svg.find(">the palette holds no entries: there is nothing to draw</text>"),
             std::string::npos);
   EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
+  EXPECT_NE(svg.find(R"(<svg xmlns="http://www.w3.org/2000/svg" width="640" height="60")"),
+            std::string::npos)
+      << svg;
 }
 
 // A name is shown as vorn's messages show it, then made XML: no markup, no control byte, no
