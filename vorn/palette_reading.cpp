@@ -1,5 +1,8 @@
 #include "palette_reading.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace {
 
 constexpr int top_6_bit_level = 63;
@@ -12,12 +15,8 @@ constexpr int blue_weight = 114;
 constexpr int light_enough = 128 * 1000;
 
 bool has_value_outside_bytes(const palette_entry& entry) {
-  for (const std::int16_t value : entry.values) {
-    if (value < 0 || value > top_8_bit_level) {
-      return true;
-    }
-  }
-  return false;
+  return std::any_of(std::begin(entry.values), std::end(entry.values),
+                     [](std::int16_t value) { return value < 0 || value > top_8_bit_level; });
 }
 
 std::uint8_t level_of(int value, level_reading reading) {

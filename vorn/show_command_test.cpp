@@ -18,8 +18,6 @@
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-extern char** environ;
 #endif
 
 namespace {
@@ -142,6 +140,7 @@ std::string run_show(int out, int reader, const std::vector<std::string>& argume
     environment.push_back(std::string("NO_COLOR=") + no_color);
   }
   std::vector<char*> envp;
+  envp.reserve(environment.size() + 1);
   for (std::string& variable : environment) {
     envp.push_back(variable.data());
   }
@@ -149,6 +148,7 @@ std::string run_show(int out, int reader, const std::vector<std::string>& argume
   std::vector<std::string> words = {TOOL_PATH, "show"};
   words.insert(words.end(), arguments.begin(), arguments.end());
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& word : words) {
     argv.push_back(word.data());
   }

@@ -9,29 +9,32 @@ namespace {
 
 constexpr std::uint64_t swatches_a_row = 16;
 
-constexpr int margin = 8;
-constexpr int heading_baseline = 22;
-constexpr int reading_baseline = 40;
-constexpr int swatches_top = 52;
-constexpr int footer_height = 24;
-constexpr int footer_baseline = 17;
-constexpr int narrowest = 640;
+// Positions and sizes in the picture's units, its pixels at a scale of 1.
+using coordinate = std::uint64_t;
+
+constexpr coordinate margin = 8;
+constexpr coordinate heading_baseline = 22;
+constexpr coordinate reading_baseline = 40;
+constexpr coordinate swatches_top = 52;
+constexpr coordinate footer_height = 24;
+constexpr coordinate footer_baseline = 17;
+constexpr coordinate narrowest = 640;
 
 // A swatch's size and the gap after it.
 struct swatch_size {
-  int side;
-  int gap;
+  coordinate side;
+  coordinate gap;
 };
 constexpr swatch_size large_swatch{64, 4};
 constexpr swatch_size small_swatch{16, 2};
 
 // The text of a large swatch: the index, then red, green and blue, a line each, at the left;
 // the right quarter stays clear, so the colour shows beside any value.
-constexpr int text_inset = 5;
-constexpr int first_text_baseline = 14;
-constexpr int text_line_height = 13;
+constexpr coordinate text_inset = 5;
+constexpr coordinate first_text_baseline = 14;
+constexpr coordinate text_line_height = 13;
 // The clamped mark: a triangle in the swatch's top right corner, a quarter of its side.
-constexpr int mark_fraction = 4;
+constexpr coordinate mark_fraction = 4;
 
 constexpr std::string_view dark_text = "#000000";
 constexpr std::string_view light_text = "#ffffff";
@@ -55,7 +58,7 @@ const swatch_size& size_of(const svg_preview& preview) {
   return preview.large ? large_swatch : small_swatch;
 }
 
-int cell_of(const swatch_size& size) { return size.side + size.gap; }
+coordinate cell_of(const swatch_size& size) { return size.side + size.gap; }
 
 std::uint64_t rows_of(std::uint64_t entries) {
   return (entries + swatches_a_row - 1) / swatches_a_row;
@@ -197,7 +200,7 @@ void put_swatch_text(text_output& out, const palette_entry& entry, std::uint64_t
   put_text(out, "<text fill=\"");
   put_text(out, ink);
   put_text(out, "\">");
-  for (int line = 0; line <= entry_values; ++line) {
+  for (coordinate line = 0; line <= static_cast<coordinate>(entry_values); ++line) {
     put_text(out, "<tspan");
     put_attribute(out, "x", x + text_inset);
     put_attribute(out, "y", y + first_text_baseline + line * text_line_height);
@@ -213,9 +216,9 @@ void put_swatch_text(text_output& out, const palette_entry& entry, std::uint64_t
   put_text(out, "</text>");
 }
 
-void put_clamped_mark(text_output& out, std::uint64_t x, std::uint64_t y, int side,
+void put_clamped_mark(text_output& out, std::uint64_t x, std::uint64_t y, coordinate side,
                       std::string_view ink) {
-  const int mark = side / mark_fraction;
+  const coordinate mark = side / mark_fraction;
   put_text(out, "<path class=\"clamped\" d=\"M");
   put_unsigned(out, x + side - mark);
   put_text(out, " ");
@@ -272,8 +275,8 @@ void draw_swatch(svg_preview& preview, const palette_entry& entry) {
   put_text(out, "<rect class=\"swatch\"");
   put_attribute(out, "x", x);
   put_attribute(out, "y", y);
-  put_attribute(out, "width", static_cast<std::uint64_t>(size.side));
-  put_attribute(out, "height", static_cast<std::uint64_t>(size.side));
+  put_attribute(out, "width", size.side);
+  put_attribute(out, "height", size.side);
   put_text(out, " fill=\"");
   put_colour(out, colour);
   put_text(out, "\"/>");
