@@ -97,9 +97,13 @@ int show_palette_file(const file_calls& calls, const char* input, bool coloured,
     // The colours take the whole palette's range, so a first reading finds it.
     file_state read_state{};
     error = calls.state_of_open_file(source, &read_state);
-    if (error != 0) {
+    if (error != 0 || !read_state.regular) {
       static_cast<void>(calls.close(source));
-      report_failure(messages, "read", input, error);
+      if (error != 0) {
+        report_failure(messages, "read", input, error);
+      } else {
+        report_palette_not_regular(messages, input);
+      }
       return EXIT_FAILURE;
     }
     palette_range range = empty_range();

@@ -105,6 +105,26 @@ TEST(ShowPaletteFile, FailuresAreOneLine) {
   }
 }
 
+#ifndef _WIN32
+// A device gives other bytes, or none, when read again: a coloured listing refuses it before
+// reading it, and a plain one, which reads it once, lists it.
+TEST(ShowPaletteFile, ColoursOnlyARegularFile) {
+  for (const bool coloured : {true, false}) {
+    captured_stream listing;
+    captured_stream messages;
+    const int status =
+        show_palette_file(system_file_calls, "/dev/null", coloured, listing.get(), messages.get());
+    EXPECT_EQ(status, coloured ? 1 : 0);
+    EXPECT_EQ(listing.text(), "");
+    EXPECT_EQ(messages.text(),
+              coloured ? "vorn: /dev/null: is no regular file, and this command reads a palette "
+                         "twice (once for its range of values, once to draw it); save it to a "
+                         "file first\n"
+                       : "");
+  }
+}
+#endif
+
 TEST(ColoursListing, AutomaticColoursATerminalUnlessNoColorIsSet) {
   const struct {
     colour_choice choice;

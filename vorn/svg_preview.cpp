@@ -1,6 +1,7 @@
 #include "svg_preview.h"
 
 #include <cstddef>
+#include <iterator>
 #include <string_view>
 
 #include "messages.h"
@@ -99,9 +100,30 @@ void put_attribute(text_output& out, std::string_view name, std::uint64_t value)
   put_text(out, "\"");
 }
 
+// The two characters that are valid UTF-8 yet no XML character, as UTF-8.
+constexpr std::string_view non_characters[] = {"\xEF\xBF\xBE", "\xEF\xBF\xBF"};
+constexpr std::string_view non_character_escapes[] = {"\\uFFFE", "\\uFFFF"};
+
+// The escape of the non-character at the start of `text`, or an empty view.
+std::string_view non_character_at(std::string_view text) {
+  for (std::size_t i = 0; i < std::size(non_characters); ++i) {
+    if (text.starts_with(non_characters[i])) {
+      return non_character_escapes[i];
+    }
+  }
+  return {};
+}
+
 // `text` as XML character data and attribute text.
 void put_xml_text(text_output& out, std::string_view text) {
-  for (const char c : text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const std::string_view escape = non_character_at({text.data() + i, text.size() - i});
+    if (!escape.empty()) {
+      put_text(out, escape);
+      i += non_characters[0].size() - 1;
+      continue;
+    }
+    const char c = text[i];
     switch (c) {
       case '&':
         put_text(out, "&amp;");

@@ -179,6 +179,7 @@ TEST(SvgPreview, EscapesThePalettesName) {
       {"</title><script>x</script>", "&lt;/title&gt;&lt;script&gt;x&lt;/script&gt;"},
       {"bad\x01\xff\n.pal", "bad\\x01\\xff\\n.pal"},
       {"s\xC3\xA9pia.pal", "s\xC3\xA9pia.pal"},
+      {"no\xEF\xBF\xBExml\xEF\xBF\xBF", "no\\uFFFExml\\uFFFF"},
   };
   for (const auto& c : cases) {
     const std::string svg = picture_of({entry_of(0, 1, 2, 3)}, c.name);
