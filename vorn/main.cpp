@@ -18,6 +18,7 @@
 
 #ifdef _WIN32
 #include <io.h>
+#include <windows.h>
 #else
 #include <unistd.h>
 #endif
@@ -56,9 +57,17 @@ constexpr const char* usage =
 // The variable that turns colour off wherever a program would colour by itself (no-color.org).
 constexpr const char* no_color_variable = "NO_COLOR";
 
+// Whether standard output is a terminal that shows colour escapes: a Windows console does once
+// asked to.
 bool output_is_terminal() {
 #ifdef _WIN32
-  return _isatty(_fileno(stdout)) != 0;
+  if (_isatty(_fileno(stdout)) == 0) {
+    return false;
+  }
+  HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return GetConsoleMode(console, &mode) != 0 &&
+         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
 #else
   return isatty(fileno(stdout)) != 0;
 #endif
