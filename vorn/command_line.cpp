@@ -12,16 +12,39 @@ namespace {
 constexpr int most_paths = 2;
 constexpr std::string_view default_epoch_option = "--default-epoch=";
 
+// Which options a subcommand takes.
+enum class option_set { palette, stamp, show };
+
 // What one subcommand takes.
 struct subcommand_form {
   const char* name;
+  vorn_job job;
   int paths;
   const char* paths_text;  // as the wrong call's line names them
-  bool stamp_options;      // --hidden and --default-epoch, else --fatal-warnings
+  option_set options;
 };
 
-constexpr subcommand_form palette_form{"palette", 2, "INPUT and OUTPUT", false};
-constexpr subcommand_form stamp_form{"stamp", 1, "OUTPUT", true};
+constexpr subcommand_form forms[] = {
+    {"palette", vorn_job::palette, 2, "INPUT and OUTPUT", option_set::palette},
+    {"preview", vorn_job::preview, 2, "INPUT and OUTPUT", option_set::palette},
+    {"show", vorn_job::show, 1, "INPUT", option_set::show},
+    {"stamp", vorn_job::stamp, 1, "OUTPUT", option_set::stamp},
+};
+
+constexpr std::string_view subcommands_text = "give palette, preview, show or stamp";
+
+// The WHEN of --color=WHEN.
+struct colour_word {
+  std::string_view word;
+  colour_choice choice;
+};
+
+constexpr std::string_view colour_option = "--color=";
+constexpr colour_word colour_words[] = {
+    {"auto", colour_choice::automatic},
+    {"always", colour_choice::always},
+    {"never", colour_choice::never},
+};
 
 // Whether `argument` starts as --default-epoch= does.
 bool is_default_epoch(std::string_view argument) {
@@ -37,35 +60,74 @@ bool good_default_epoch(std::string_view argument) {
   return parse_clock_count(argument, &ignored);
 }
 
-vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) {
-  return {
-      vorn_job::wrong_call, nullptr, nullptr, false, false, nullptr, problem, culprit, path_count};
+// A call of `job` with no option given yet.
+vorn_call call_for(vorn_job job) {
+  return {job,
+          nullptr,
+          nullptr,
+          false,
+          false,
+          nullptr,
+          colour_choice::automatic,
+          call_problem::none,
+          nullptr,
+          0};
 }
 
-// Reads one option of `form` into `call`; false when `form` has no such option.
-bool read_option(const subcommand_form& form, const char* argument, vorn_call& call) {
-  if (!form.stamp_options) {
-    if (std::strcmp(argument, "--fatal-warnings") == 0) {
-      call.fatal_warnings = true;
-      return true;
+vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) {
+  vorn_call call = call_for(vorn_job::wrong_call);
+  call.problem = problem;
+  call.culprit = culprit;
+  call.path_count = path_count;
+  return call;
+}
+
+// What an option read found.
+enum class option_found { taken, unknown, bad_color };
+
+// Reads --color=WHEN into `call`.
+option_found read_colour(std::string_view argument, vorn_call& call) {
+  if (argument.substr(0, colour_option.size()) != colour_option) {
+    return option_found::unknown;
+  }
+  argument.remove_prefix(colour_option.size());
+  for (const colour_word& word : colour_words) {
+    if (argument == word.word) {
+      call.colour = word.choice;
+      return option_found::taken;
     }
-    return false;
+  }
+  return option_found::bad_color;
+}
+
+// Reads one option of `form` into `call`.
+option_found read_option(const subcommand_form& form, const char* argument, vorn_call& call) {
+  switch (form.options) {
+    case option_set::palette:
+      if (std::strcmp(argument, "--fatal-warnings") == 0) {
+        call.fatal_warnings = true;
+        return option_found::taken;
+      }
+      return option_found::unknown;
+    case option_set::show:
+      return read_colour(argument, call);
+    case option_set::stamp:
+      break;
   }
   if (std::strcmp(argument, "--hidden") == 0) {
     call.hidden = true;
-    return true;
+    return option_found::taken;
   }
   if (is_default_epoch(argument)) {
     call.default_epoch = argument + default_epoch_option.size();
-    return true;
+    return option_found::taken;
   }
-  return false;
+  return option_found::unknown;
 }
 
 // The paths and options after the subcommand of `form`.
-vorn_call read_arguments(int argc, const char* const* argv, const subcommand_form& form,
-                         vorn_job job) {
-  vorn_call call{job, nullptr, nullptr, false, false, nullptr, call_problem::none, nullptr, 0};
+vorn_call read_arguments(int argc, const char* const* argv, const subcommand_form& form) {
+  vorn_call call = call_for(form.job);
   const char* paths[most_paths] = {nullptr, nullptr};
   int path_count = 0;
   bool options_done = false;
@@ -74,10 +136,17 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
     if (!options_done && argument[0] == '-') {
       if (std::strcmp(argument, "--") == 0) {
         options_done = true;
-      } else if (!read_option(form, argument, call)) {
+        continue;
+      }
+      const option_found found = read_option(form, argument, call);
+      if (found == option_found::unknown) {
         return wrong_call(call_problem::unknown_option, argument, 0);
-      } else if (form.stamp_options && is_default_epoch(argument) &&
-                 !good_default_epoch(argument)) {
+      }
+      if (found == option_found::bad_color) {
+        return wrong_call(call_problem::bad_color, argument, 0);
+      }
+      if (form.options == option_set::stamp && is_default_epoch(argument) &&
+          !good_default_epoch(argument)) {
         return wrong_call(call_problem::bad_default_epoch, argument, 0);
       }
       continue;
@@ -96,6 +165,8 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
   if (form.paths == 2) {
     call.input = paths[0];
     call.output = paths[1];
+  } else if (form.job == vorn_job::show) {
+    call.input = paths[0];
   } else {
     call.output = paths[0];
   }
@@ -103,9 +174,9 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
 }
 
 const subcommand_form* form_named(const char* name) {
-  for (const subcommand_form* form : {&palette_form, &stamp_form}) {
-    if (std::strcmp(name, form->name) == 0) {
-      return form;
+  for (const subcommand_form& form : forms) {
+    if (std::strcmp(name, form.name) == 0) {
+      return &form;
     }
   }
   return nullptr;
@@ -121,8 +192,7 @@ vorn_call parse_vorn_call(int argc, const char* const* argv) {
   if (form == nullptr) {
     return wrong_call(call_problem::unknown_subcommand, argv[1], 0);
   }
-  return read_arguments(argc, argv, *form,
-                        form == &palette_form ? vorn_job::palette : vorn_job::stamp);
+  return read_arguments(argc, argv, *form);
 }
 
 void print_wrong_call(std::FILE* out, const vorn_call& call) {
@@ -131,12 +201,14 @@ void print_wrong_call(std::FILE* out, const vorn_call& call) {
   switch (call.problem) {
     case call_problem::none:
     case call_problem::no_subcommand:
-      add_text(line, "no subcommand; give palette or stamp");
+      add_text(line, "no subcommand; ");
+      add_text(line, subcommands_text);
       break;
     case call_problem::unknown_subcommand:
       add_text(line, "unknown subcommand ");
       add_name(line, call.culprit);
-      add_text(line, "; give palette or stamp");
+      add_text(line, "; ");
+      add_text(line, subcommands_text);
       break;
     case call_problem::unknown_option:
       add_text(line, "unknown option ");
@@ -146,6 +218,10 @@ void print_wrong_call(std::FILE* out, const vorn_call& call) {
     case call_problem::bad_default_epoch:
       add_name(line, call.culprit);
       add_text(line, ": COUNT must be decimal digits with a value from 0 to 4294967295");
+      break;
+    case call_problem::bad_color:
+      add_name(line, call.culprit);
+      add_text(line, ": WHEN must be auto, always or never");
       break;
     case call_problem::empty_path:
       add_text(line, "an empty path names no file");

@@ -1,10 +1,13 @@
-// What a vorn command line asks for: `vorn palette [--fatal-warnings] INPUT OUTPUT` or
+// What a vorn command line asks for: `vorn palette [--fatal-warnings] INPUT OUTPUT`,
+// `vorn preview [--fatal-warnings] INPUT OUTPUT`, `vorn show [--color=WHEN] INPUT` or
 // `vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT`.
 #pragma once
 
 #include <cstdio>
 
-enum class vorn_job { palette, stamp, wrong_call };
+#include "show_command.h"
+
+enum class vorn_job { palette, preview, show, stamp, wrong_call };
 
 // What is wrong with a wrong call.
 enum class call_problem {
@@ -13,19 +16,21 @@ enum class call_problem {
   unknown_subcommand,  // `culprit` is the subcommand
   unknown_option,      // `culprit` is the option
   bad_default_epoch,   // `culprit` is the --default-epoch=COUNT argument
+  bad_color,           // `culprit` is the --color=WHEN argument
   empty_path,
   path_count,  // `path_count` paths were given
 };
 
 struct vorn_call {
   vorn_job job;
-  const char* input;    // the palette, for vorn_job::palette
-  const char* output;   // for vorn_job::palette and vorn_job::stamp
-  bool fatal_warnings;  // --fatal-warnings, for vorn_job::palette
+  const char* input;    // the palette, for vorn_job::palette, preview and show
+  const char* output;   // for vorn_job::palette, preview and stamp
+  bool fatal_warnings;  // --fatal-warnings, for vorn_job::palette and preview
   bool hidden;          // --hidden, for vorn_job::stamp
   // --default-epoch=COUNT, for vorn_job::stamp: the count to stamp when SOURCE_DATE_EPOCH is not
   // set; null when not given.
   const char* default_epoch;
+  colour_choice colour;  // --color=WHEN, for vorn_job::show
   // For vorn_job::wrong_call: what is wrong, with the argument or the count it is about.
   call_problem problem;
   const char* culprit;
@@ -35,12 +40,14 @@ struct vorn_call {
 // The one line that a wrong call gets on standard error after the line that says what is wrong.
 inline constexpr const char* vorn_usage_line =
     "usage: vorn palette [--fatal-warnings] INPUT OUTPUT | "
+    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color=auto|always|never] INPUT | "
     "vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 
 // Reads the arguments after the program's name (--help and --version are answered before). An
 // argument that starts with '-' is an option, up to a "--", after which every one is a path. An
 // unknown subcommand or option, an empty path, a COUNT that is no clock count (decimal digits,
-// 0 to 4294967295), or too few or too many paths, is a wrong call.
+// 0 to 4294967295), a WHEN that is none of auto, always and never, or too few or too many paths,
+// is a wrong call.
 vorn_call parse_vorn_call(int argc, const char* const* argv);
 
 // Prints what is wrong with the wrong call `call` ("vorn: palette takes INPUT and OUTPUT; got 1

@@ -201,6 +201,84 @@ TEST(ParseVornCall, FatalWarningsAreThePalettes) {
   }
 }
 
+// preview takes palette's option and paths; show takes one palette and --color=WHEN, the last
+// one given winning, as with other tools.
+TEST(ParseVornCall, PreviewAndShow) {
+  const struct {
+    std::vector<const char*> arguments;
+    vorn_job job;
+    const char* input;
+    const char* output;
+    bool fatal_warnings;
+    colour_choice colour;
+  } cases[] = {
+      {{"preview", "sky.pal", "sky.svg"},
+       vorn_job::preview,
+       "sky.pal",
+       "sky.svg",
+       false,
+       colour_choice::automatic},
+      {{"preview", "--fatal-warnings", "--", "-sky.pal", "sky.svg"},
+       vorn_job::preview,
+       "-sky.pal",
+       "sky.svg",
+       true,
+       colour_choice::automatic},
+      {{"show", "sky.pal"}, vorn_job::show, "sky.pal", "(none)", false, colour_choice::automatic},
+      {{"show", "--color=always", "sky.pal"},
+       vorn_job::show,
+       "sky.pal",
+       "(none)",
+       false,
+       colour_choice::always},
+      {{"show", "--color=never", "--color=auto", "sky.pal"},
+       vorn_job::show,
+       "sky.pal",
+       "(none)",
+       false,
+       colour_choice::automatic},
+      {{"show", "sky.pal", "--color=never"},
+       vorn_job::show,
+       "sky.pal",
+       "(none)",
+       false,
+       colour_choice::never},
+      {{"show", "--", "--color=never"},
+       vorn_job::show,
+       "--color=never",
+       "(none)",
+       false,
+       colour_choice::automatic},
+      {{"show", "--color=", "sky.pal"},
+       vorn_job::wrong_call,
+       "(none)",
+       "(none)",
+       false,
+       colour_choice::automatic},
+      {{"show", "--color", "sky.pal"},
+       vorn_job::wrong_call,
+       "(none)",
+       "(none)",
+       false,
+       colour_choice::automatic},
+      {{"preview", "--color=always", "a", "b"},
+       vorn_job::wrong_call,
+       "(none)",
+       "(none)",
+       false,
+       colour_choice::automatic},
+  };
+  for (const auto& c : cases) {
+    const vorn_call call = parse(c.arguments);
+    const std::string why = c.arguments.size() > 1 ? c.arguments[1] : c.arguments[0];
+    EXPECT_EQ(call.job, c.job) << why;
+    EXPECT_EQ(shown(call.input), c.input) << why;
+    EXPECT_EQ(shown(call.output), c.output) << why;
+    EXPECT_EQ(call.fatal_warnings, c.fatal_warnings) << why;
+    EXPECT_EQ(call.colour, c.colour) << why;
+  }
+}
+
 // A wrong call says what is wrong, in one line before the usage line, with any byte of the
 // argument that could forge a line escaped.
 TEST(PrintWrongCall, SaysWhatIsWrong) {
@@ -208,9 +286,9 @@ TEST(PrintWrongCall, SaysWhatIsWrong) {
     std::vector<const char*> arguments;
     const char* line;
   } cases[] = {
-      {{}, "vorn: no subcommand; give palette or stamp"},
-      {{"convert", "a"}, "vorn: unknown subcommand convert; give palette or stamp"},
-      {{"conv\nert"}, "vorn: unknown subcommand conv\\nert; give palette or stamp"},
+      {{}, "vorn: no subcommand; give palette, preview, show or stamp"},
+      {{"convert", "a"}, "vorn: unknown subcommand convert; give palette, preview, show or stamp"},
+      {{"conv\nert"}, "vorn: unknown subcommand conv\\nert; give palette, preview, show or stamp"},
       {{"palette", "a.pal"}, "vorn: palette takes INPUT and OUTPUT; got 1 argument"},
       {{"palette", "a", "b", "c"}, "vorn: palette takes INPUT and OUTPUT; got 3 arguments"},
       {{"stamp"}, "vorn: stamp takes OUTPUT; got 0 arguments"},
@@ -223,6 +301,11 @@ TEST(PrintWrongCall, SaysWhatIsWrong) {
        "vorn: --default-epoch=12x: COUNT must be decimal digits with a value from 0 to "
        "4294967295"},
       {{"palette", "a", ""}, "vorn: an empty path names no file"},
+      {{"preview", "a.pal"}, "vorn: preview takes INPUT and OUTPUT; got 1 argument"},
+      {{"show", "a.pal", "b"}, "vorn: show takes INPUT; got 2 arguments"},
+      {{"show", "--color=yes", "a.pal"}, "vorn: --color=yes: WHEN must be auto, always or never"},
+      {{"show", "--fatal-warnings", "a.pal"},
+       "vorn: unknown option --fatal-warnings; put -- before a path that starts with -"},
   };
   for (const auto& c : cases) {
     const vorn_call call = parse(c.arguments);

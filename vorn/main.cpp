@@ -1,4 +1,5 @@
-// vorn: the palette converter and the build stamp as one command that takes its files as paths.
+// vorn: the palette converter and the build stamp as one command that takes its files as paths,
+// and a palette's picture and listing.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -9,9 +10,18 @@
 #include "file_calls.h"
 #include "interrupts.h"
 #include "palette_command.h"
+#include "preview_command.h"
+#include "show_command.h"
 #include "stamp_command.h"
 #include "tool_options.h"
 #include "wide_arguments.h"
+
+#ifdef _WIN32
+#include <io.h>
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -20,13 +30,22 @@ constexpr int wrong_call_status = 2;
 
 constexpr const char* usage =
     "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
+    "       vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"
+    "       vorn show [--color=auto|always|never] [--] INPUT\n"
     "       vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"
     "       vorn -h | --help | --version\n"
-    "Writes C source for a host's build; each OUTPUT appears whole or not at all, and a failed\n"
-    "run leaves none. Missing directories of OUTPUT are made.\n"
+    "Writes C source for a host's build, and pictures of palettes; each OUTPUT appears whole or\n"
+    "not at all, and a failed run leaves none. Missing directories of OUTPUT are made.\n"
     "  palette  converts the palette INPUT into the C initializer list OUTPUT, as palconv\n"
     "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it;\n"
     "           --fatal-warnings makes a warning fail the run, with no OUTPUT\n"
+    "  preview  reads the palette INPUT as palette does and writes OUTPUT, an SVG image of it:\n"
+    "           a swatch an entry in rows of 16, with its index and values; values all 0-63\n"
+    "           are 6-bit levels (v * 255 / 63), else all 0-255 8-bit ones, else clamped;\n"
+    "           INPUT must be a regular file, which is read twice\n"
+    "  show     lists the palette INPUT, an entry a line: index and values, and a swatch of\n"
+    "           its colour (read as preview reads it) when --color=always, or with auto (the\n"
+    "           default) on a terminal when NO_COLOR is not set\n"
     "  stamp    writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with\n"
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
@@ -34,6 +53,25 @@ constexpr const char* usage =
     "  --       ends the options: every argument after it is a path, even one starting with -\n"
     "  -h, --help  prints this text; --version prints vorn's version\n"
     "The full description is the manual page: man vorn\n";
+
+// The variable that turns colour off wherever a program would colour by itself (no-color.org).
+constexpr const char* no_color_variable = "NO_COLOR";
+
+// Whether standard output is a terminal that shows colour escapes: a Windows console does once
+// asked to.
+bool output_is_terminal() {
+#ifdef _WIN32
+  if (_isatty(_fileno(stdout)) == 0) {
+    return false;
+  }
+  HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  return GetConsoleMode(console, &mode) != 0 &&
+         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+#else
+  return isatty(fileno(stdout)) != 0;
+#endif
+}
 
 }  // namespace
 
@@ -55,6 +93,14 @@ int main(int argc, char** argv) {
     case vorn_job::palette:
       return convert_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
                                   stderr);
+    case vorn_job::preview:
+      return preview_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
+                                  stderr);
+    case vorn_job::show:
+      return show_palette_file(
+          system_file_calls, call.input,
+          colours_listing(call.colour, output_is_terminal(), std::getenv(no_color_variable)),
+          stdout, stderr);
     case vorn_job::stamp:
       return write_stamp_file(
           system_file_calls, read_clock,

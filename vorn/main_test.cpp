@@ -37,6 +37,7 @@ const std::string palconv = PALCONV_PATH;
 
 const std::string usage_line =
     "usage: vorn palette [--fatal-warnings] INPUT OUTPUT | "
+    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color=auto|always|never] INPUT | "
     "vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 const std::string palette = "255 128 0\r\n$3F $3F $3F\r\n-1 40000 7\r\n";
 const std::string list = "{\r\n 255, 128, 0,\r\n 63, 63, 63,\r\n -1, -25536, 7,\r\n}\r\n";

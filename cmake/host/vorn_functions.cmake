@@ -1,8 +1,8 @@
-# vorn_add_build_stamp() and vorn_add_palette(): the vorn command wired into a host target. The
-# same file serves the installed package and a host that adds this project with add_subdirectory;
-# both define the command as vorn::vorn before a function is called (and check a program given in
-# its place with _vorn_given_program). The header is found from where this file is: beside it
-# (installed) or in ../../include/vorn/ (the source tree).
+# vorn_add_build_stamp(), vorn_add_palette() and vorn_add_palette_preview(): the vorn command
+# wired into a host target. The same file serves the installed package and a host that adds this
+# project with add_subdirectory; both define the command as vorn::vorn before a function is
+# called (and check a program given in its place with _vorn_given_program). The header is found
+# from where this file is: beside it (installed) or in ../../include/vorn/ (the source tree).
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output; with a multi-config generator,
@@ -582,6 +582,142 @@ function(vorn_add_palette)
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" ON)
   if(DEFINED arg_OUT_VAR)
     set(${arg_OUT_VAR} "${list}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The palette file of a call, as vorn_add_palette() takes it: in `source_var` its full path, and in
+# `base_var` the directory that vorn runs in, so it names the palette as the call gave it: the
+# source directory, or the binary directory for a relative palette the build makes there. Stops
+# the configure on a path that no list carries whole, or on a palette that is not there and that
+# the build does not make.
+function(_vorn_palette_file function palette base_var source_var)
+  string(FIND "${palette}" ";" semicolon)
+  string(FIND "${palette}" "\\" backslash)
+  if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1)
+    message(FATAL_ERROR "${function}: palette file \"${palette}\" has a ; or a \\ in its path; "
+                        "rename it, and write / between directories")
+  endif()
+  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  if(NOT IS_ABSOLUTE "${palette}" AND NOT EXISTS "${source}")
+    get_filename_component(made "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
+    get_source_file_property(made_here "${made}" GENERATED)
+    if(made_here)
+      set(base "${CMAKE_CURRENT_BINARY_DIR}")
+      set(source "${made}")
+    endif()
+  endif()
+  if(IS_DIRECTORY "${source}" OR NOT EXISTS "${source}")
+    get_source_file_property(generated "${source}" GENERATED)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build_tree)
+    if(IS_DIRECTORY "${source}" OR NOT (generated OR (in_build_tree AND
+                                        NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)))
+      message(FATAL_ERROR "${function}: palette file \"${source}\" not found")
+    endif()
+  endif()
+  set(${base_var} "${base}" PARENT_SCOPE)
+  set(${source_var} "${source}" PARENT_SCOPE)
+endfunction()
+
+#[=======================================================================[.rst:
+vorn_add_palette_preview
+------------------------
+
+::
+
+  vorn_add_palette_preview(<target> <name> <palette file> [OUT_VAR <variable>])
+  vorn_add_palette_preview(TARGET <target> NAME <name> PALETTE <palette file>
+                           [OUT_VAR <variable>])
+
+Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch an entry
+for a host's docs, made with the target, beside the list that ``vorn_add_palette()`` makes of the
+same name (``palettes/<name>/`` of the target's generated directory). The picture is no source of
+the target and is not installed; a host's docs rule takes it through ``OUT_VAR``.
+
+``<target>``, ``TARGET <target>``
+  An executable or a static, shared, module or object library, created in the directory of the
+  call, that builds the picture. A call of three arguments reads them in place.
+
+``<name>``, ``NAME <name>``
+  The palette's name within the target, as for ``vorn_add_palette()``: letters, digits, ``_``,
+  ``.`` and ``-``, not starting with ``.`` or ``-``; one picture a name. The target need not
+  have a list of that name.
+
+``<palette file>``, ``PALETTE <palette file>``
+  The palette text, taken as ``vorn_add_palette()`` takes it: relative to the current source
+  directory, or a file of that name that the build makes in the current binary directory. The
+  picture names it by the last part of its path.
+
+``OUT_VAR <variable>``
+  Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. With a multi-config
+  generator the path holds ``$<CONFIG>``, for a generator expression context.
+
+An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
+``PALETTE``, or an argument too many stops the configure with the function's own message.
+
+What renews ``preview.svg``: a change to the palette file, to vorn, or to
+``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a palette that vorn
+warns of fails the build, with no picture left, unless it is ``OFF``. A palette that is no
+regular file (a device, a pipe) fails the build: the picture reads it twice.
+
+Example::
+
+  add_executable(game main.c)
+  vorn_add_palette(game sea palettes/sea.pal)
+  vorn_add_palette_preview(game sea palettes/sea.pal OUT_VAR sea_picture)
+  # or: vorn_add_palette_preview(TARGET game NAME sea PALETTE palettes/sea.pal)
+#]=======================================================================]
+function(vorn_add_palette_preview)
+  string(CONCAT usage "vorn_add_palette_preview(<target> <name> <palette file> "
+                      "[OUT_VAR <variable>]) or vorn_add_palette_preview(TARGET <target> "
+                      "NAME <name> PALETTE <palette file> [OUT_VAR <variable>])")
+  if(NOT ARGC EQUAL 3 AND ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
+  elseif(ARGC LESS 3)
+    message(FATAL_ERROR "vorn_add_palette_preview: takes a target, a name and a palette file; "
+                        "call ${usage}")
+  else()
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
+    set(arg_TARGET "${ARGV0}")
+    set(arg_NAME "${ARGV1}")
+    set(arg_PALETTE "${ARGV2}")
+  endif()
+  _vorn_check_call(vorn_add_palette_preview "TARGET;NAME;PALETTE" "${usage}")
+  set(target "${arg_TARGET}")
+  set(name "${arg_NAME}")
+  _vorn_require_target(vorn_add_palette_preview "${target}")
+  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
+    message(FATAL_ERROR "vorn_add_palette_preview: \"${name}\" is not a palette name: use "
+                        "letters, digits, _ . and -, not starting with . or -")
+  endif()
+  get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" SET)
+  if(taken)
+    message(FATAL_ERROR "vorn_add_palette_preview: target \"${target}\" already has a preview "
+                        "of a palette named \"${name}\"")
+  endif()
+  _vorn_palette_file(vorn_add_palette_preview "${arg_PALETTE}" base source)
+
+  _vorn_generated_dir("${target}" dir)
+  _vorn_config_path("${dir}" "palettes/${name}/preview.svg" picture pictures)
+  set(fatal "")
+  if(VORN_FATAL_WARNINGS)
+    set(fatal --fatal-warnings)
+  endif()
+  add_custom_command(
+    OUTPUT "${picture}"
+    COMMAND vorn::vorn preview ${fatal} -- "${arg_PALETTE}" "${picture}"
+    WORKING_DIRECTORY "${base}"
+    DEPENDS "${source}" vorn::vorn
+    COMMENT "Drawing palette ${name} for ${target}"
+    VERBATIM)
+  # Among the target's sources, so that it is made with the target; never compiled.
+  target_sources("${target}" PRIVATE "${picture}")
+  set_source_files_properties(${pictures} TARGET_DIRECTORY "${target}"
+                              PROPERTIES HEADER_FILE_ONLY ON)
+  _vorn_own_units("${target}" ${pictures})
+  set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" ON)
+  if(DEFINED arg_OUT_VAR)
+    set(${arg_OUT_VAR} "${picture}" PARENT_SCOPE)
   endif()
 endfunction()
 

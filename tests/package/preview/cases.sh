@@ -1,0 +1,94 @@
+# vorn preview as a host sees it: vorn_add_palette_preview() in a CMake host, and the pictures
+# as a real browser draws them.
+
+case_preview_cmake() {
+  local source build
+  say "vorn_add_palette_preview: both call forms, OUT_VAR, renewal, a palette warned of"
+  host preview preview Ninja install
+  local picture=$build/vorn-generated/app/palettes/sky/preview.svg
+  [ -f "$picture" ] || fail "no $picture"
+  # The picture is vorn preview's of the palette, which it names by its last part.
+  (cd "$source" && "$prefix/bin/vorn" preview palettes/sky.pal "$scratch/sky.svg")
+  cmp "$picture" "$scratch/sky.svg" || fail "the build's picture is not vorn preview's"
+  expect_match "$picture" '<title>sky\.pal</title>'
+  cmp "$build/docs/fire.svg" "$build/vorn-generated/app/palettes/fire/preview.svg" ||
+    fail "OUT_VAR of the keyword call"
+  expect_match "$build/docs/fire.svg" '1 of 2 swatches clamped'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "sky 63 0 0"
+  build "$build"
+  expect_nothing_done "$build"
+  expect_no_match "$build.log" 'Drawing'
+  printf '1 2 3\r\n' >"$source/palettes/sky.pal"
+  build "$build"
+  expect_match "$build.log" 'Drawing palette sky for app'
+  expect_no_match "$build.log" 'Drawing palette fire'
+  expect_match "$build/docs/sky.svg" '<title>0: 1, 2, 3 = #04080c</title>'
+  # A palette warned of fails the build, named with its line, and leaves no picture.
+  printf '1 2 3\n' >"$source/palettes/fire.pal"
+  build_fails "$build" "palettes/fire.pal:1: error: an LF that follows no CR"
+  [ ! -e "$build/vorn-generated/app/palettes/fire/preview.svg" ] ||
+    fail "a palette warned of left its picture"
+
+  say "vorn_add_palette_preview: misuse stops the configure with the function's message"
+  local call
+  for call in 'vorn_add_palette_preview(app sky)' \
+              'vorn_add_palette_preview(TARGET app NAME sky)' \
+              'vorn_add_palette_preview(app sky palettes/sky.pal EXTRA)' \
+              'vorn_add_palette_preview(app .sky palettes/sky.pal)' \
+              'vorn_add_palette_preview(app sky palettes/none.pal)' \
+              'vorn_add_palette_preview(nothing sky palettes/sky.pal)' \
+              'vorn_add_palette_preview(app fire palettes/fire.pal)'; do
+    cp "$here/preview/CMakeLists.txt" "$source/CMakeLists.txt"
+    printf '%s\n' "$call" >>"$source/CMakeLists.txt"
+    if cmake -S "$source" -B "$scratch/misuse" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
+         >"$scratch/misuse.log" 2>&1; then
+      cat "$scratch/misuse.log"
+      fail "$call configured"
+    fi
+    expect_match "$scratch/misuse.log" '^  vorn_add_palette_preview: '
+  done
+}
+
+# Renders SVG with the browser at the picture's own size, into PNG.
+screenshot() {  # svg png
+  local size sandbox=()
+  size=$(python3 "$here/preview/picture_check.py" size "$1")
+  # The browser refuses to run as root with its sandbox on.
+  [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
+  chromium-headless-shell --headless "${sandbox[@]}" --disable-gpu --no-first-run \
+    --disable-background-networking --disable-component-update --disable-sync \
+    --user-data-dir="$scratch/browser-profile-$(basename "$2")" --hide-scrollbars \
+    --force-device-scale-factor=1 --window-size="$size" --screenshot="$2" "file://$1" \
+    >"$2.log" 2>&1 || { cat "$2.log"; fail "the browser on $1"; }
+  [ -s "$2" ] || { cat "$2.log"; fail "the browser wrote no $2"; }
+}
+
+case_preview_browser() {
+  needs chromium-headless-shell python3
+  say "vorn preview's pictures as a browser draws them"
+  local pictures=$scratch/pictures name
+  mkdir -p "$pictures"
+  # A 6-bit ramp with text on dark and light swatches, a full 8-bit palette, a clamped one, one of
+  # small swatches, and the shipped sample.
+  awk 'BEGIN { for (i = 0; i < 64; i++) printf "%d %d %d\r\n", i, 63 - i, (i * 5) % 64 }' \
+    >"$pictures/ramp.pal"
+  awk 'BEGIN { for (i = 0; i < 256; i++) printf "%d %d %d\r\n", i, (i * 7) % 256, 255 - i }' \
+    >"$pictures/full.pal"
+  printf '0 0 0\r\n-20 128 400\r\n255 255 255\r\n70000 5 -1\r\n16 32 48\r\n' >"$pictures/clamped.pal"
+  awk 'BEGIN { for (i = 0; i < 300; i++) printf "%d %d %d\r\n", (i * 3) % 256, i % 256, (i * 11) % 256 }' \
+    >"$pictures/small.pal"
+  cp "$root/sample/o.pal" "$pictures/sample.pal"
+  for name in ramp full clamped small sample; do
+    "$prefix/bin/vorn" preview "$pictures/$name.pal" "$pictures/$name.svg"
+    screenshot "$pictures/$name.svg" "$pictures/$name.png"
+    local oracle=("$pictures/$name.pal")
+    # The sample holds a hexadecimal value, which the check's own reading does not take.
+    [ "$name" != sample ] || oracle=()
+    python3 "$here/preview/picture_check.py" check "$pictures/$name.svg" "$pictures/$name.png" \
+      "${oracle[@]}" >"$pictures/$name.check" 2>&1 || { cat "$pictures/$name.check"; fail "$name"; }
+    cat "$pictures/$name.check"
+  done
+  expect_match "$pictures/clamped.check" '5 swatches drawn in their fills, 2 marked as clamped'
+  expect_match "$pictures/small.check" '300 swatches drawn in their fills, 0 marked'
+}

@@ -1,0 +1,38 @@
+// The palette side of vorn's commands: opening the palette of a run, never when the run's output
+// is the palette itself, telling whether it stayed as it was read, and its warnings.
+#pragma once
+
+#include <cstdio>
+
+#include "file_calls.h"
+#include "palette.h"
+
+// Opens the palette `input` of a run that writes `output` into *source, with its state in
+// *state. When `output` is `input` under any name, or when that cannot be told, or when `input`
+// cannot be opened, prints the run's one line and returns false, with nothing open; a palette
+// that cannot be opened also removes the old `output`, which is no output of this run.
+bool open_palette_for(const file_calls& calls, const char* input, const char* output,
+                      std::FILE** source, file_state* state, std::FILE* messages);
+
+// Opens `input` again for a second reading, into *source, when it is still the version `read`
+// that the first reading opened; else prints the run's one line and returns false, with nothing
+// open. A palette that is no regular file is refused: a second reading would find other bytes.
+bool open_palette_again(const file_calls& calls, const char* input, const file_state& read,
+                        std::FILE** source, std::FILE* messages);
+
+// Whether `input` as it is named now is the version `read`: a regular file that was edited,
+// replaced or removed meanwhile is not.
+bool still_as_read(const file_calls& calls, const char* input, const file_state& read);
+
+// "vorn: INPUT: changed while it was read; run the command again".
+void report_changed_palette(std::FILE* messages, const char* input);
+
+// Prints the one line refusing `input` as no regular file, for a command that reads it twice.
+void report_palette_not_regular(std::FILE* messages, const char* input);
+
+bool any_warning(const palette_warnings& warnings);
+
+// Prints each warning as a compiler does, under `input`'s name, as a warning or, with
+// `as_errors`, as an error.
+void print_warnings(std::FILE* messages, const char* input, const palette_warnings& warnings,
+                    bool as_errors);

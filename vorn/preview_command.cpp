@@ -1,0 +1,136 @@
+#include "preview_command.h"
+
+#include <cstdlib>
+
+#include "messages.h"
+#include "palette_entries.h"
+#include "palette_input.h"
+#include "replace_file.h"
+#include "svg_preview.h"
+
+namespace {
+
+// Static: the blocks are too large for some stacks.
+palette_buffers buffers;
+svg_preview preview;
+
+bool is_separator(char c) {
+#ifdef _WIN32
+  return c == '/' || c == '\\' || c == ':';
+#else
+  return c == '/';
+#endif
+}
+
+bool same_range(const palette_range& a, const palette_range& b) {
+  return a.entries == b.entries && a.clamped == b.clamped && a.lowest == b.lowest &&
+         a.highest == b.highest;
+}
+
+// The first reading: the palette's range of values, and its warnings. Closes `source`.
+bool read_range(const file_calls& calls, std::FILE* source, const char* input, palette_range* range,
+                palette_warnings* warnings, std::FILE* messages) {
+  *range = empty_range();
+  const conversion_result result =
+      read_palette_entries(buffers, {calls.read, source}, {take_into_range, range});
+  int error = result.status.error;
+  const int close_error = calls.close(source);
+  if (error == 0) {
+    error = close_error;
+  }
+  if (error != 0) {
+    report_failure(messages, "read", input, error);
+    return false;
+  }
+  *warnings = result.warnings;
+  return true;
+}
+
+// The second reading, into the new version: the picture. Closes `source`.
+int draw_palette(const file_calls& calls, std::FILE* source, const file_state& read_state,
+                 const char* input, const palette_range& range, file_replacement& replacement,
+                 std::FILE* messages) {
+  begin_preview(preview, {calls.write, replacement.file}, palette_name_of(input), range);
+  const conversion_result result =
+      read_palette_entries(buffers, {calls.read, source}, {take_swatch, &preview});
+  const int write_error = end_preview(preview);
+  int read_error = result.status.error;
+  const int close_error = calls.close(source);
+  if (read_error == 0) {
+    read_error = close_error;
+  }
+  if (read_error != 0) {
+    abandon_replacement(calls, &replacement);
+    report_failure(messages, "read", input, read_error);
+    return EXIT_FAILURE;
+  }
+  if (write_error != 0) {
+    abandon_replacement(calls, &replacement);
+    report_failure(messages, "write", replacement.temporary_path, write_error);
+    return EXIT_FAILURE;
+  }
+  if (!same_range(range, preview.drawn_range) || !still_as_read(calls, input, read_state)) {
+    abandon_replacement(calls, &replacement);
+    report_changed_palette(messages, input);
+    return EXIT_FAILURE;
+  }
+  const int error = finish_replacement(calls, &replacement);
+  if (error != 0) {
+    report_replacement_failure(messages, replacement, error);
+    return EXIT_FAILURE;
+  }
+  return EXIT_SUCCESS;
+}
+
+}  // namespace
+
+const char* palette_name_of(const char* path) {
+  const char* name = path;
+  for (const char* at = path; *at != '\0'; ++at) {
+    if (is_separator(*at)) {
+      name = at + 1;
+    }
+  }
+  return name;
+}
+
+int preview_palette_file(const file_calls& calls, const char* input, const char* output,
+                         bool fatal_warnings, std::FILE* messages) {
+  std::FILE* source = nullptr;
+  file_state read_state{};
+  if (!open_palette_for(calls, input, output, &source, &read_state, messages)) {
+    return EXIT_FAILURE;
+  }
+  if (!read_state.regular) {
+    static_cast<void>(calls.close(source));
+    remove_old_file(calls, output);
+    report_palette_not_regular(messages, input);
+    return EXIT_FAILURE;
+  }
+  palette_range range{};
+  palette_warnings warnings{};
+  if (!read_range(calls, source, input, &range, &warnings, messages)) {
+    remove_old_file(calls, output);
+    return EXIT_FAILURE;
+  }
+  if (fatal_warnings && any_warning(warnings)) {
+    remove_old_file(calls, output);
+    print_warnings(messages, input, warnings, true);
+    return EXIT_FAILURE;
+  }
+  file_replacement replacement{};
+  const int error = begin_replacement(calls, output, false, &replacement);
+  if (error != 0) {
+    report_replacement_failure(messages, replacement, error);
+    return EXIT_FAILURE;
+  }
+  if (!open_palette_again(calls, input, read_state, &source, messages)) {
+    abandon_replacement(calls, &replacement);
+    return EXIT_FAILURE;
+  }
+  if (draw_palette(calls, source, read_state, input, range, replacement, messages) != 0) {
+    return EXIT_FAILURE;
+  }
+  print_warnings(messages, input, warnings, false);
+  return EXIT_SUCCESS;
+}
