@@ -194,30 +194,37 @@ void remove_long_directories(const fs::path& root, const std::string& relative) 
 }
 
 // A path of nested directories far longer than Windows' plain limit of 260 units, within the
-// longest vorn takes.
+// longest vorn takes; on Windows also given in the device form with forward slashes.
 TEST(FileCalls, ALongPathIsReplacedReadAndRemoved) {
-  const scratch_dir dir;
   const std::string level = "level-\xE2\x82\xAC-" + std::string(40, 'x');  // level-€-xx...
   std::string relative;
   for (int depth = 0; depth < 8; ++depth) {
     relative += level + "/";
   }
   relative += "out.c";
-  const std::string path = utf8_of(dir.work()) + "/" + relative;
-  ASSERT_GT(path_of(path).native().size(), 260u);
-  ASSERT_LT(path.size(), longest_path);
+#ifdef _WIN32
+  const std::string starts[] = {"", "//?/"};
+#else
+  const std::string starts[] = {""};
+#endif
+  for (const std::string& start : starts) {
+    const scratch_dir dir;
+    const std::string path = start + utf8_of(dir.work()) + "/" + relative;
+    ASSERT_GT(path_of(path).native().size(), 260u);
+    ASSERT_LT(path.size(), longest_path);
 
-  ASSERT_EQ(replace(path), 0);
-  EXPECT_EQ(read_through_calls(path), new_bytes);
-  file_state state{};
-  ASSERT_EQ(system_file_calls.state_of_name(path.c_str(), &state), 0);
-  EXPECT_EQ(state.size, new_bytes.size());
-  EXPECT_TRUE(state.regular);
-  // Again, over the file made before.
-  ASSERT_EQ(replace(path), 0);
-  EXPECT_EQ(system_file_calls.remove(path.c_str()), 0);
-  EXPECT_EQ(system_file_calls.state_of_name(path.c_str(), &state), ENOENT);
-  remove_long_directories(dir.work(), relative);
+    ASSERT_EQ(replace(path), 0) << path;
+    EXPECT_EQ(read_through_calls(path), new_bytes) << path;
+    file_state state{};
+    ASSERT_EQ(system_file_calls.state_of_name(path.c_str(), &state), 0) << path;
+    EXPECT_EQ(state.size, new_bytes.size()) << path;
+    EXPECT_TRUE(state.regular) << path;
+    // Again, over the file made before.
+    ASSERT_EQ(replace(path), 0) << path;
+    EXPECT_EQ(system_file_calls.remove(path.c_str()), 0) << path;
+    EXPECT_EQ(system_file_calls.state_of_name(path.c_str(), &state), ENOENT) << path;
+    remove_long_directories(dir.work(), relative);
+  }
 }
 
 // What each failure says is the system's reason for it, never an "Input/output error" of a
@@ -325,8 +332,9 @@ TEST(FileCalls, AnOutputHeldOpenIsReplacedOnceLetGo) {
 }
 
 #ifdef _WIN32
-// The form each path takes to the wide calls: past the plain limit, the full form after the
-// long-path prefix, a share's after its own.
+// The form each path takes to the wide calls: from the length at which Windows needs it for a
+// directory, 248 units of the full form, that full form after the long-path prefix, a share's
+// after its own; a device form, with either slash, as it is.
 TEST(FileCalls, ALongPathTakesTheLongForm) {
   const std::string long_name(300, 'x');
   const std::wstring wide_long_name(300, L'x');
@@ -336,6 +344,11 @@ TEST(FileCalls, ALongPathTakesTheLongForm) {
   if (here.back() != L'\\') {
     here += L'\\';
   }
+  // Names whose full form here is one unit short of the directories' limit, and at it.
+  constexpr std::size_t directory_limit = 248;
+  ASSERT_LT(here.size(), directory_limit - 1);
+  const std::string plain_name(directory_limit - 1 - here.size(), 'p');
+  const std::string limit_name(directory_limit - here.size(), 'q');
   const struct {
     std::string path;
     int error;
@@ -347,6 +360,10 @@ TEST(FileCalls, ALongPathTakesTheLongForm) {
       {"a/../" + long_name, 0, L"\\\\?\\" + here + wide_long_name},
       {"//server/share/" + long_name, 0, L"\\\\?\\UNC\\server\\share\\" + wide_long_name},
       {"\\\\?\\C:\\" + long_name, 0, L"\\\\?\\C:\\" + wide_long_name},
+      {"//?/C:/" + long_name, 0, L"\\\\?\\C:\\" + wide_long_name},
+      {"//./C:/" + long_name, 0, L"\\\\.\\C:\\" + wide_long_name},
+      {plain_name, 0, std::wstring(plain_name.begin(), plain_name.end())},
+      {limit_name, 0, L"\\\\?\\" + here + std::wstring(limit_name.begin(), limit_name.end())},
       {"sky\xFF.c", EILSEQ, L""},
   };
   for (const auto& c : cases) {
