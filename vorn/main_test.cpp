@@ -67,9 +67,10 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   }
   const scratch_dir dir;
   const tool_result help = run_vorn(dir, {"--help"});
-  for (const char* told :
-       {"vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT", "--fatal-warnings",
-        "-h, --help", "  --  ", "SOURCE_DATE_EPOCH", "man vorn"}) {
+  // The default epoch's rule as the stamp keeps it: an empty SOURCE_DATE_EPOCH is none.
+  for (const char* told : {"vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT",
+                           "--fatal-warnings", "-h, --help", "  --  ", "SOURCE_DATE_EPOCH",
+                           "man vorn", "is stamped when SOURCE_DATE_EPOCH is not set or empty"}) {
     EXPECT_NE(help.out.find(told), std::string::npos) << told;
   }
 }
