@@ -327,22 +327,35 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
 }
 
 #ifndef _WIN32
-// Starts vorn palette on a named pipe in `dir`, with `stop` at its default action or, when
-// `ignored`, ignored as nohup ignores SIGHUP, and sends it `stop` once it has written a part of its
-// list while the pipe still has more to give; then gives it the rest. Returns the wait status.
-int stop_while_converting(const scratch_dir& dir, int stop, bool ignored = false) {
+// How the caller starts vorn with a stop: at its default action, ignored as nohup ignores SIGHUP,
+// or blocked, as a program blocks a stop around a part of its work that no stop may cut short.
+enum class caller_stop { default_action, ignored, blocked };
+
+// Starts vorn palette on a named pipe in `dir`, with `stop` as `caller` says, and sends it `stop`
+// once it has written a part of its list while the pipe still has more to give; then gives it the
+// rest. Returns the wait status.
+int stop_while_converting(const scratch_dir& dir, int stop,
+                          caller_stop caller = caller_stop::default_action) {
   const std::string pipe = dir.file("sky.pal").string();
   EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string work = dir.work().string();
   const pid_t child = fork();
   if (child == 0) {
-    static_cast<void>(std::signal(stop, ignored ? SIG_IGN : SIG_DFL));
+    static_cast<void>(std::signal(stop, caller == caller_stop::ignored ? SIG_IGN : SIG_DFL));
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    if (caller == caller_stop::blocked) {
+      sigaddset(&blocked, stop);
+    }
+    static_cast<void>(sigprocmask(SIG_SETMASK, &blocked, nullptr));
     if (chdir(work.c_str()) == 0) {
       execl(vorn.c_str(), vorn.c_str(), "palette", "sky.pal", "gen/sky.c", nullptr);
     }
     _exit(127);
   }
   EXPECT_GT(child, 0);
+  // A run that ends early fails the write, and does not kill the test with SIGPIPE.
+  const auto pipe_action = std::signal(SIGPIPE, SIG_IGN);
   const int writer = open(pipe.c_str(), O_WRONLY);
   EXPECT_GE(writer, 0);
   const std::string lines = plain_palette_lines(100000);
@@ -362,13 +375,14 @@ int stop_while_converting(const scratch_dir& dir, int stop, bool ignored = false
     if (written_in_part && !stopped) {
       kill(child, stop);
       stopped = true;
-      if (!ignored) {
+      if (caller == caller_stop::default_action) {
         break;
       }
     }
   }
   EXPECT_TRUE(written_in_part) << "the new list was not begun before the palette's end";
   close(writer);
+  static_cast<void>(std::signal(SIGPIPE, pipe_action));
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   return status;
@@ -436,9 +450,26 @@ TEST(Vorn, AStopTheCallerIgnoredIsIgnored) {
 #else
   const scratch_dir dir;
   fs::create_directories(dir.file("gen"));
-  const int status = stop_while_converting(dir, SIGHUP, true);
+  const int status = stop_while_converting(dir, SIGHUP, caller_stop::ignored);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "sky.pal"}));
+#endif
+}
+
+// A stop its caller blocked stays blocked when vorn lets go of its own hold on the stops: it
+// waits, as the caller meant, and the run goes on to its end.
+TEST(Vorn, AStopTheCallerBlockedStaysBlocked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is stopped with POSIX signals";
+#else
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    const scratch_dir dir;
+    fs::create_directories(dir.file("gen"));
+    const int status = stop_while_converting(dir, stop, caller_stop::blocked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(stop) << ": " << status;
+    EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "sky.pal"})) << strsignal(stop);
+    EXPECT_TRUE(read_file(dir.file("gen/sky.c")).ends_with("}\r\n")) << strsignal(stop);
+  }
 #endif
 }
 
