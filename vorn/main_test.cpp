@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -21,7 +23,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #else
 #include <windows.h>
 #endif
@@ -229,6 +230,23 @@ TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
       EXPECT_TRUE(is_one_line_from(result.err, c.line_start)) << result.err;
       EXPECT_EQ(everything_in(dir), c.left) << c.output;
     }
+  }
+}
+
+// An output path longer than any vorn writes to fails before any new version is named: its line
+// names the output as given.
+TEST(Vorn, AnOutputPathTooLongIsNamedInItsLine) {
+  const std::string output = "gen/" + std::string(5000, 'x') + ".c";
+  for (const bool stamp : {false, true}) {
+    const scratch_dir dir;
+    write_file(dir.file("sky.pal"), palette);
+    const tool_result result =
+        stamp ? run_vorn(dir, {"stamp", output}) : run_vorn(dir, {"palette", "sky.pal", output});
+    EXPECT_EQ(result.exit_status, 1) << (stamp ? "stamp" : "palette");
+    EXPECT_EQ(result.err, with_platform_line_ends("vorn: cannot create " + output + ": " +
+                                                  std::strerror(ENAMETOOLONG) + "\n"))
+        << (stamp ? "stamp" : "palette");
+    EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << (stamp ? "stamp" : "palette");
   }
 }
 
