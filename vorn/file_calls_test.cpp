@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "tool_run.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "wide_paths.h"
@@ -330,6 +333,77 @@ TEST(FileCalls, AnOutputHeldOpenIsReplacedOnceLetGo) {
   }
 #endif
 }
+
+// A file that the calls hold open, the palette read or the new version written, is no lock on
+// it: another program may read, write, rename and remove it meanwhile, as on POSIX, and so may
+// the clean-up on Ctrl-C remove the new version it is writing.
+TEST(FileCalls, AFileTheCallsHoldOpenIsNoLockOnIt) {
+  for (const bool created : {false, true}) {
+    const char* const why = created ? "created" : "opened for reading";
+    const scratch_dir dir;
+    const fs::path path = dir.work() / path_of("\xE2\x82\xAC.c");
+    std::FILE* held = nullptr;
+    if (created) {
+      ASSERT_EQ(system_file_calls.create_new(utf8_of(path).c_str(), false, &held), 0) << why;
+    } else {
+      write_file(path, old_bytes);
+      ASSERT_EQ(system_file_calls.open_input(utf8_of(path).c_str(), &held), 0) << why;
+    }
+    EXPECT_TRUE(std::ifstream(path, std::ios::binary).is_open()) << why << ": read";
+    EXPECT_TRUE(std::ofstream(path, std::ios::binary | std::ios::app).is_open())
+        << why << ": write";
+    const fs::path moved = dir.work() / "moved.c";
+    std::error_code error;
+    fs::rename(path, moved, error);
+    EXPECT_FALSE(error) << why << ": rename: " << error.message();
+    fs::remove(moved, error);
+    EXPECT_FALSE(error) << why << ": remove: " << error.message();
+    EXPECT_EQ(system_file_calls.close(held), 0) << why;
+    EXPECT_EQ(names_under(dir.work()), std::set<std::string>{}) << why;
+  }
+}
+
+#ifdef _WIN32
+// A file another program holds open and shares with no one, as some editors and scanners do, is
+// refused with the reason the C runtime gives for it; its state is read all the same, for the
+// same-file check needs no more than its attributes.
+TEST(FileCalls, AFileAnotherProgramHoldsGivesTheSystemsReason) {
+  const scratch_dir dir;
+  const fs::path path = dir.work() / path_of("\xE2\x82\xAC.pal");
+  write_file(path, old_bytes);
+  const std::string name = utf8_of(path);
+  const HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+
+  errno = 0;
+  const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+  const int open_reason = errno;
+  errno = 0;
+  const int removed = _wremove(path.c_str());
+  const int remove_reason = errno;
+  std::FILE* unused = nullptr;
+  file_state state{};
+  const struct {
+    int error;
+    int expected;
+    const char* why;
+  } cases[] = {
+      {system_file_calls.open_input(name.c_str(), &unused), open_reason, "read"},
+      {system_file_calls.remove(name.c_str()), remove_reason, "removed"},
+      {system_file_calls.state_of_name(name.c_str(), &state), 0, "looked up"},
+  };
+  CloseHandle(holder);
+  ASSERT_EQ(descriptor, -1) << "the C runtime opened a file held by no sharing";
+  ASSERT_NE(removed, 0) << "the C runtime removed a file held by no sharing";
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error, c.expected)
+        << c.why << ": " << std::strerror(c.error) << ", not " << std::strerror(c.expected);
+  }
+  EXPECT_EQ(state.size, old_bytes.size());
+  EXPECT_EQ(read_file(path), old_bytes);
+}
+#endif
 
 #ifdef _WIN32
 // The form each path takes to the wide calls: from the length at which Windows needs it for a
