@@ -212,7 +212,7 @@ TEST(FileCalls, ALongPathIsReplacedReadAndRemoved) {
 #endif
   for (const std::string& start : starts) {
     const scratch_dir dir;
-    const std::string path = start + utf8_of(dir.work()) + "/" + relative;
+    const std::string path = std::string(start).append(utf8_of(dir.work())).append("/" + relative);
     ASSERT_GT(path_of(path).native().size(), 260u);
     ASSERT_LT(path.size(), longest_path);
 

@@ -187,8 +187,7 @@ TEST(ConvertPaletteFile, ALinkThatLeadsNowhereNamesNoFile) {
     std::error_code error;
     fs::create_symlink(c.target, files.dir.file(c.link), error);
     if (error) {
-      std::cout << "skipped: this system cannot make the link: " << error.message() << '\n';
-      return;
+      GTEST_SKIP() << "this system cannot make the link: " << error.message();
     }
     const std::string why = std::string(c.link) + " -> " + c.target;
     if (c.as_palette) {
