@@ -8,6 +8,7 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <string_view>
@@ -17,6 +18,8 @@
 #include "tool_run.h"
 
 #ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
 #include <windows.h>
 
 #include "wide_paths.h"
@@ -194,30 +197,37 @@ void remove_long_directories(const fs::path& root, const std::string& relative) 
 }
 
 // A path of nested directories far longer than Windows' plain limit of 260 units, within the
-// longest vorn takes.
+// longest vorn takes; on Windows also given in the device form with forward slashes.
 TEST(FileCalls, ALongPathIsReplacedReadAndRemoved) {
-  const scratch_dir dir;
   const std::string level = "level-\xE2\x82\xAC-" + std::string(40, 'x');  // level-€-xx...
   std::string relative;
   for (int depth = 0; depth < 8; ++depth) {
     relative += level + "/";
   }
   relative += "out.c";
-  const std::string path = utf8_of(dir.work()) + "/" + relative;
-  ASSERT_GT(path_of(path).native().size(), 260u);
-  ASSERT_LT(path.size(), longest_path);
+#ifdef _WIN32
+  const std::string starts[] = {"", "//?/"};
+#else
+  const std::string starts[] = {""};
+#endif
+  for (const std::string& start : starts) {
+    const scratch_dir dir;
+    const std::string path = std::string(start).append(utf8_of(dir.work())).append("/" + relative);
+    ASSERT_GT(path_of(path).native().size(), 260u);
+    ASSERT_LT(path.size(), longest_path);
 
-  ASSERT_EQ(replace(path), 0);
-  EXPECT_EQ(read_through_calls(path), new_bytes);
-  file_state state{};
-  ASSERT_EQ(system_file_calls.state_of_name(path.c_str(), &state), 0);
-  EXPECT_EQ(state.size, new_bytes.size());
-  EXPECT_TRUE(state.regular);
-  // Again, over the file made before.
-  ASSERT_EQ(replace(path), 0);
-  EXPECT_EQ(system_file_calls.remove(path.c_str()), 0);
-  EXPECT_EQ(system_file_calls.state_of_name(path.c_str(), &state), ENOENT);
-  remove_long_directories(dir.work(), relative);
+    ASSERT_EQ(replace(path), 0) << path;
+    EXPECT_EQ(read_through_calls(path), new_bytes) << path;
+    file_state state{};
+    ASSERT_EQ(system_file_calls.state_of_name(path.c_str(), &state), 0) << path;
+    EXPECT_EQ(state.size, new_bytes.size()) << path;
+    EXPECT_TRUE(state.regular) << path;
+    // Again, over the file made before.
+    ASSERT_EQ(replace(path), 0) << path;
+    EXPECT_EQ(system_file_calls.remove(path.c_str()), 0) << path;
+    EXPECT_EQ(system_file_calls.state_of_name(path.c_str(), &state), ENOENT) << path;
+    remove_long_directories(dir.work(), relative);
+  }
 }
 
 // What each failure says is the system's reason for it, never an "Input/output error" of a
@@ -324,9 +334,81 @@ TEST(FileCalls, AnOutputHeldOpenIsReplacedOnceLetGo) {
 #endif
 }
 
+// A file that the calls hold open, the palette read or the new version written, is no lock on
+// it: another program may read, write, rename and remove it meanwhile, as on POSIX, and so may
+// the clean-up on Ctrl-C remove the new version it is writing.
+TEST(FileCalls, AFileTheCallsHoldOpenIsNoLockOnIt) {
+  for (const bool created : {false, true}) {
+    const char* const why = created ? "created" : "opened for reading";
+    const scratch_dir dir;
+    const fs::path path = dir.work() / path_of("\xE2\x82\xAC.c");
+    std::FILE* held = nullptr;
+    if (created) {
+      ASSERT_EQ(system_file_calls.create_new(utf8_of(path).c_str(), false, &held), 0) << why;
+    } else {
+      write_file(path, old_bytes);
+      ASSERT_EQ(system_file_calls.open_input(utf8_of(path).c_str(), &held), 0) << why;
+    }
+    EXPECT_TRUE(std::ifstream(path, std::ios::binary).is_open()) << why << ": read";
+    EXPECT_TRUE(std::ofstream(path, std::ios::binary | std::ios::app).is_open())
+        << why << ": write";
+    const fs::path moved = dir.work() / "moved.c";
+    std::error_code error;
+    fs::rename(path, moved, error);
+    EXPECT_FALSE(error) << why << ": rename: " << error.message();
+    fs::remove(moved, error);
+    EXPECT_FALSE(error) << why << ": remove: " << error.message();
+    EXPECT_EQ(system_file_calls.close(held), 0) << why;
+    EXPECT_EQ(names_under(dir.work()), std::set<std::string>{}) << why;
+  }
+}
+
 #ifdef _WIN32
-// The form each path takes to the wide calls: past the plain limit, the full form after the
-// long-path prefix, a share's after its own.
+// A file another program holds open and shares with no one, as some editors and scanners do, is
+// refused with the reason the C runtime gives for it; its state is read all the same, for the
+// same-file check needs no more than its attributes.
+TEST(FileCalls, AFileAnotherProgramHoldsGivesTheSystemsReason) {
+  const scratch_dir dir;
+  const fs::path path = dir.work() / path_of("\xE2\x82\xAC.pal");
+  write_file(path, old_bytes);
+  const std::string name = utf8_of(path);
+  const HANDLE holder = CreateFileW(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE) << GetLastError();
+
+  errno = 0;
+  const int descriptor = _wopen(path.c_str(), _O_RDONLY | _O_BINARY);
+  const int open_reason = errno;
+  errno = 0;
+  const int removed = _wremove(path.c_str());
+  const int remove_reason = errno;
+  std::FILE* unused = nullptr;
+  file_state state{};
+  const struct {
+    int error;
+    int expected;
+    const char* why;
+  } cases[] = {
+      {system_file_calls.open_input(name.c_str(), &unused), open_reason, "read"},
+      {system_file_calls.remove(name.c_str()), remove_reason, "removed"},
+      {system_file_calls.state_of_name(name.c_str(), &state), 0, "looked up"},
+  };
+  CloseHandle(holder);
+  ASSERT_EQ(descriptor, -1) << "the C runtime opened a file held by no sharing";
+  ASSERT_NE(removed, 0) << "the C runtime removed a file held by no sharing";
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.error, c.expected)
+        << c.why << ": " << std::strerror(c.error) << ", not " << std::strerror(c.expected);
+  }
+  EXPECT_EQ(state.size, old_bytes.size());
+  EXPECT_EQ(read_file(path), old_bytes);
+}
+#endif
+
+#ifdef _WIN32
+// The form each path takes to the wide calls: from the length at which Windows needs it for a
+// directory, 248 units of the full form, that full form after the long-path prefix, a share's
+// after its own; a device form, with either slash, as it is.
 TEST(FileCalls, ALongPathTakesTheLongForm) {
   const std::string long_name(300, 'x');
   const std::wstring wide_long_name(300, L'x');
@@ -336,6 +418,11 @@ TEST(FileCalls, ALongPathTakesTheLongForm) {
   if (here.back() != L'\\') {
     here += L'\\';
   }
+  // Names whose full form here is one unit short of the directories' limit, and at it.
+  constexpr std::size_t directory_limit = 248;
+  ASSERT_LT(here.size(), directory_limit - 1);
+  const std::string plain_name(directory_limit - 1 - here.size(), 'p');
+  const std::string limit_name(directory_limit - here.size(), 'q');
   const struct {
     std::string path;
     int error;
@@ -347,6 +434,10 @@ TEST(FileCalls, ALongPathTakesTheLongForm) {
       {"a/../" + long_name, 0, L"\\\\?\\" + here + wide_long_name},
       {"//server/share/" + long_name, 0, L"\\\\?\\UNC\\server\\share\\" + wide_long_name},
       {"\\\\?\\C:\\" + long_name, 0, L"\\\\?\\C:\\" + wide_long_name},
+      {"//?/C:/" + long_name, 0, L"\\\\?\\C:\\" + wide_long_name},
+      {"//./C:/" + long_name, 0, L"\\\\.\\C:\\" + wide_long_name},
+      {plain_name, 0, std::wstring(plain_name.begin(), plain_name.end())},
+      {limit_name, 0, L"\\\\?\\" + here + std::wstring(limit_name.begin(), limit_name.end())},
       {"sky\xFF.c", EILSEQ, L""},
   };
   for (const auto& c : cases) {

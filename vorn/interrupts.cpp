@@ -7,6 +7,8 @@
 #else
 #include <signal.h>
 #include <unistd.h>
+
+#include <atomic>
 #endif
 
 #ifdef _WIN32
@@ -60,8 +62,10 @@ namespace {
 
 constexpr int stops[] = {SIGINT, SIGTERM, SIGHUP, SIGPIPE};
 
-// The one name a stop removes; read by the handler, so written only while the stops are held.
-const char* volatile pending_removal = nullptr;
+// The one name a stop removes; written only while the stops are held. The handler reads it, and
+// a handler may read only a lock-free atomic or a volatile sig_atomic_t.
+std::atomic<const char*> pending_removal{nullptr};
+static_assert(decltype(pending_removal)::is_always_lock_free, "the stop's handler reads it");
 
 sigset_t mask_before_hold;
 
@@ -77,7 +81,7 @@ sigset_t stop_set() {
 // Only async-signal-safe calls: unlink, then the stop's own default action, which ends the run
 // once the handler returns and the stop is no longer blocked.
 void on_stop(int stop) {
-  const char* const path = pending_removal;
+  const char* const path = pending_removal.load();
   if (path != nullptr) {
     static_cast<void>(unlink(path));
   }
@@ -116,8 +120,8 @@ void release_interrupts() {
   static_cast<void>(sigprocmask(SIG_SETMASK, &mask_before_hold, nullptr));
 }
 
-void remove_on_interrupt(const char* path) { pending_removal = path; }
+void remove_on_interrupt(const char* path) { pending_removal.store(path); }
 
-void forget_on_interrupt() { pending_removal = nullptr; }
+void forget_on_interrupt() { pending_removal.store(nullptr); }
 
 #endif

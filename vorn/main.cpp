@@ -49,7 +49,7 @@ constexpr const char* usage =
     "  stamp    writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with\n"
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
-    "           is stamped when SOURCE_DATE_EPOCH is not set\n"
+    "           is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
     "  --       ends the options: every argument after it is a path, even one starting with -\n"
     "  -h, --help  prints this text; --version prints vorn's version\n"
     "The full description is the manual page: man vorn\n";

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
 #include <set>
@@ -21,7 +23,6 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <cstring>
 #else
 #include <windows.h>
 #endif
@@ -68,9 +69,10 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   }
   const scratch_dir dir;
   const tool_result help = run_vorn(dir, {"--help"});
-  for (const char* told :
-       {"vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT", "--fatal-warnings",
-        "-h, --help", "  --  ", "SOURCE_DATE_EPOCH", "man vorn"}) {
+  // The default epoch's rule as the stamp keeps it: an empty SOURCE_DATE_EPOCH is none.
+  for (const char* told : {"vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT",
+                           "--fatal-warnings", "-h, --help", "  --  ", "SOURCE_DATE_EPOCH",
+                           "man vorn", "is stamped when SOURCE_DATE_EPOCH is not set or empty"}) {
     EXPECT_NE(help.out.find(told), std::string::npos) << told;
   }
 }
@@ -232,6 +234,23 @@ TEST(Vorn, FailsWhenSomethingIsInTheOutputsWay) {
   }
 }
 
+// An output path longer than any vorn writes to fails before any new version is named: its line
+// names the output as given.
+TEST(Vorn, AnOutputPathTooLongIsNamedInItsLine) {
+  const std::string output = "gen/" + std::string(5000, 'x') + ".c";
+  for (const bool stamp : {false, true}) {
+    const scratch_dir dir;
+    write_file(dir.file("sky.pal"), palette);
+    const tool_result result =
+        stamp ? run_vorn(dir, {"stamp", output}) : run_vorn(dir, {"palette", "sky.pal", output});
+    EXPECT_EQ(result.exit_status, 1) << (stamp ? "stamp" : "palette");
+    EXPECT_EQ(result.err, with_platform_line_ends("vorn: cannot create " + output + ": " +
+                                                  std::strerror(ENAMETOOLONG) + "\n"))
+        << (stamp ? "stamp" : "palette");
+    EXPECT_EQ(everything_in(dir), names{"sky.pal"}) << (stamp ? "stamp" : "palette");
+  }
+}
+
 // A failed run removes its old output so that a build makes it again, but only the output: a
 // directory in its place is kept whole, and a symbolic link goes, not the file it leads to.
 TEST(Vorn, AFailedRunRemovesOnlyItsOutput) {
@@ -327,22 +346,35 @@ TEST(Vorn, AFileSizeLimitLeavesNoOutput) {
 }
 
 #ifndef _WIN32
-// Starts vorn palette on a named pipe in `dir`, with `stop` at its default action or, when
-// `ignored`, ignored as nohup ignores SIGHUP, and sends it `stop` once it has written a part of its
-// list while the pipe still has more to give; then gives it the rest. Returns the wait status.
-int stop_while_converting(const scratch_dir& dir, int stop, bool ignored = false) {
+// How the caller starts vorn with a stop: at its default action, ignored as nohup ignores SIGHUP,
+// or blocked, as a program blocks a stop around a part of its work that no stop may cut short.
+enum class caller_stop { default_action, ignored, blocked };
+
+// Starts vorn palette on a named pipe in `dir`, with `stop` as `caller` says, and sends it `stop`
+// once it has written a part of its list while the pipe still has more to give; then gives it the
+// rest. Returns the wait status.
+int stop_while_converting(const scratch_dir& dir, int stop,
+                          caller_stop caller = caller_stop::default_action) {
   const std::string pipe = dir.file("sky.pal").string();
   EXPECT_EQ(mkfifo(pipe.c_str(), 0600), 0);
   const std::string work = dir.work().string();
   const pid_t child = fork();
   if (child == 0) {
-    static_cast<void>(std::signal(stop, ignored ? SIG_IGN : SIG_DFL));
+    static_cast<void>(std::signal(stop, caller == caller_stop::ignored ? SIG_IGN : SIG_DFL));
+    sigset_t blocked;
+    sigemptyset(&blocked);
+    if (caller == caller_stop::blocked) {
+      sigaddset(&blocked, stop);
+    }
+    static_cast<void>(sigprocmask(SIG_SETMASK, &blocked, nullptr));
     if (chdir(work.c_str()) == 0) {
       execl(vorn.c_str(), vorn.c_str(), "palette", "sky.pal", "gen/sky.c", nullptr);
     }
     _exit(127);
   }
   EXPECT_GT(child, 0);
+  // A run that ends early fails the write, and does not kill the test with SIGPIPE.
+  const auto pipe_action = std::signal(SIGPIPE, SIG_IGN);
   const int writer = open(pipe.c_str(), O_WRONLY);
   EXPECT_GE(writer, 0);
   const std::string lines = plain_palette_lines(100000);
@@ -362,13 +394,14 @@ int stop_while_converting(const scratch_dir& dir, int stop, bool ignored = false
     if (written_in_part && !stopped) {
       kill(child, stop);
       stopped = true;
-      if (!ignored) {
+      if (caller == caller_stop::default_action) {
         break;
       }
     }
   }
   EXPECT_TRUE(written_in_part) << "the new list was not begun before the palette's end";
   close(writer);
+  static_cast<void>(std::signal(SIGPIPE, pipe_action));
   int status = 0;
   EXPECT_EQ(waitpid(child, &status, 0), child);
   return status;
@@ -436,9 +469,26 @@ TEST(Vorn, AStopTheCallerIgnoredIsIgnored) {
 #else
   const scratch_dir dir;
   fs::create_directories(dir.file("gen"));
-  const int status = stop_while_converting(dir, SIGHUP, true);
+  const int status = stop_while_converting(dir, SIGHUP, caller_stop::ignored);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
   EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "sky.pal"}));
+#endif
+}
+
+// A stop its caller blocked stays blocked when vorn lets go of its own hold on the stops: it
+// waits, as the caller meant, and the run goes on to its end.
+TEST(Vorn, AStopTheCallerBlockedStaysBlocked) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is stopped with POSIX signals";
+#else
+  for (const int stop : {SIGINT, SIGTERM, SIGHUP, SIGPIPE}) {
+    const scratch_dir dir;
+    fs::create_directories(dir.file("gen"));
+    const int status = stop_while_converting(dir, stop, caller_stop::blocked);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << strsignal(stop) << ": " << status;
+    EXPECT_EQ(everything_in(dir), (names{"gen", "gen/sky.c", "sky.pal"})) << strsignal(stop);
+    EXPECT_TRUE(read_file(dir.file("gen/sky.c")).ends_with("}\r\n")) << strsignal(stop);
+  }
 #endif
 }
 

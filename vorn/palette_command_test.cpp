@@ -167,6 +167,48 @@ bool link_to_palette(const scratch_dir& dir, output_kind kind, const char* name)
   return !error;
 }
 
+// A name that leads to no file, as a dangling symbolic link or a loop of them does, names no
+// palette: as the palette, it cannot be opened, and no list is left, not even the old one; as
+// the list, it is no palette either, and the list takes the link's place.
+TEST(ConvertPaletteFile, ALinkThatLeadsNowhereNamesNoFile) {
+  const struct {
+    const char* link;
+    const char* target;
+    bool as_palette;
+    int error;  // the open's, for a palette
+  } cases[] = {
+      {"palettes/dangling.pal", "missing.pal", true, ENOENT},
+      {"palettes/loop.pal", "loop.pal", true, ELOOP},
+      {"gen/dangling.c", "missing.c", false, 0},
+      {"gen/loop.c", "loop.c", false, 0},
+  };
+  for (const auto& c : cases) {
+    const palette_dir files;
+    std::error_code error;
+    fs::create_symlink(c.target, files.dir.file(c.link), error);
+    if (error) {
+      GTEST_SKIP() << "this system cannot make the link: " << error.message();
+    }
+    const std::string why = std::string(c.link) + " -> " + c.target;
+    if (c.as_palette) {
+      const run_result result = convert_in(files.dir, system_file_calls, c.link, output);
+      EXPECT_EQ(result.exit_status, 1) << why;
+      EXPECT_EQ(result.messages,
+                std::string("vorn: cannot open ") + c.link + ": " + std::strerror(c.error) + "\n")
+          << why;
+      EXPECT_EQ(files.made(), nothing) << why;
+    } else {
+      const run_result result = convert_in(files.dir, system_file_calls, input, c.link);
+      EXPECT_EQ(result.exit_status, 0) << why << ": " << result.messages;
+      EXPECT_FALSE(fs::is_symlink(files.dir.file(c.link))) << why;
+      EXPECT_EQ(read_file(files.dir.file(c.link)), list) << why;
+      EXPECT_EQ(files.made(),
+                (std::set<std::string>{"sky.c", fs::path(c.link).filename().string()}))
+          << why;
+    }
+  }
+}
+
 // Each failure is one line that says what could not be done to which file and why. A run that
 // cannot tell whether the list is the palette keeps both; every other failure leaves no list,
 // neither old nor part of a new one, so that a build converts the palette again. The palette is

@@ -25,11 +25,12 @@ constexpr std::string_view not_regular_text =
     "once to draw it); save it to a file first";
 
 // Errors that say a name leads to no file at all, so it is no other file either: a name that is
-// not there, has a file for a directory on its way, is too long, or is no name the system takes
-// (Windows refuses control characters; a name that is no UTF-8 has no wide form).
+// not there, has a file for a directory on its way, is too long, is a loop of symbolic links (as
+// a dangling one, it ends nowhere), or is no name the system takes (Windows refuses control
+// characters; a name that is no UTF-8 has no wide form).
 bool names_nothing(int error) {
-  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == EINVAL ||
-         error == EILSEQ;
+  return error == ENOENT || error == ENOTDIR || error == ENAMETOOLONG || error == ELOOP ||
+         error == EINVAL || error == EILSEQ;
 }
 
 // What the same-file check found of `output` against the palette.

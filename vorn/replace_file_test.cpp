@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <filesystem>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -229,9 +230,24 @@ TEST(ReplaceFile, ACtrlBreakRemovesTheNewVersion) {
   GTEST_SKIP() << "the console's stops are Windows'; POSIX signals are tested end to end";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const scratch_dir dir;
-  const fs::path path = dir.work() / fs::path(u8"\u20AC.c");
-  write_file(path, old_text);
+  // The child of a death test runs this body anew, in this style the only one on Windows: it
+  // works in the directory this process made, named in its environment, for one of its own would
+  // be one that the checks below never see.
+  constexpr const wchar_t* parent_directory = L"VORN_TEST_CTRL_BREAK_DIRECTORY";
+  const wchar_t* const given = _wgetenv(parent_directory);
+  std::optional<scratch_dir> own;
+  fs::path work;
+  if (given != nullptr && *given != L'\0') {
+    work = given;
+  } else {
+    own.emplace();
+    work = own->work();
+    ASSERT_EQ(_wputenv_s(parent_directory, work.c_str()), 0);
+  }
+  const fs::path path = work / fs::path(u8"\u20AC.c");
+  if (own) {
+    write_file(path, old_text);
+  }
   const std::u8string name = path.u8string();
   const std::string utf8_name(name.begin(), name.end());
   EXPECT_EXIT(
@@ -245,8 +261,9 @@ TEST(ReplaceFile, ACtrlBreakRemovesTheNewVersion) {
         std::exit(0);
       },
       is_ctrl_break_exit, "");
+  static_cast<void>(_wputenv_s(parent_directory, L""));
   EXPECT_EQ(read_file(path), old_text);
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir.work()), fs::directory_iterator()), 1)
+  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1)
       << "nothing beside the old file";
 #endif
 }

@@ -35,8 +35,11 @@ int prefix_full_form(wide_path* wide) {
   if (length >= wide_path_capacity) {
     return ENAMETOOLONG;
   }
-  const bool unc = starts_with(full_form, unc_start);
-  const wchar_t* const prefix = unc ? long_unc_prefix : long_prefix;
+  // A device path given with forward slashes (//?/C:/..., //./...) comes back in the form with
+  // backslashes, which is no share and goes to the system as that form given would.
+  const bool device = starts_with(full_form, long_prefix) || starts_with(full_form, device_prefix);
+  const bool unc = !device && starts_with(full_form, unc_start);
+  const wchar_t* const prefix = device ? L"" : unc ? long_unc_prefix : long_prefix;
   const wchar_t* const rest = unc ? full_form + std::wcslen(unc_start) : full_form;
   const std::size_t prefix_length = std::wcslen(prefix);
   const std::size_t rest_length = length - static_cast<std::size_t>(rest - full_form);

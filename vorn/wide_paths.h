@@ -15,7 +15,8 @@ struct wide_path {
 
 // Converts the UTF-8 `path` into `wide`. A path whose full form reaches the length the plain
 // form allows becomes that full form after the \\?\ prefix (\\?\UNC\ for \\server\share), so
-// that long paths work. Returns 0, EILSEQ for a path that is no UTF-8, or ENAMETOOLONG.
+// that long paths work; one given in a device form (\\?\, \\.\, with either slash) keeps that
+// form. Returns 0, EILSEQ for a path that is no UTF-8, or ENAMETOOLONG.
 int to_wide_path(const char* path, wide_path* wide);
 
 #endif
