@@ -22,10 +22,14 @@ _bazel_nginx() {
   command -v nginx 2>/dev/null || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; }
 }
 
-# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes.
+# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes, and
+# the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's rules_java).
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
+  readme_block '<!-- ci: bazel offline block -->' |
+    sed -e "s|/path/to/rules_cc|$here/bazel/offline/rules_cc|" \
+      -e "s|/path/to/rules_java|$(_bazel_rules_java)|" >>"$scratch/$1/.bazelrc"
 }
 
 # _bazel_run NAME LOG [STARTUP-OPTION...] -- BUILD-OPTION-OR-TARGET...: bazel build in the
@@ -43,10 +47,7 @@ _bazel_run() {
   (cd "$scratch/$name" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
      --output_base="$scratch/$name-output" --max_idle_secs=300 "${startup[@]}" build \
      --nosandbox_debug --color=no --curses=no \
-     --override_repository=vorn="$root" \
-     --override_repository=rules_cc="$here/bazel/offline/rules_cc" \
-     --override_repository=rules_java="$(_bazel_rules_java)" \
-     --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
+     --override_repository=vorn="$root" --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
 }
 
 # _bazel_build: _bazel_run, which must succeed.
@@ -223,6 +224,12 @@ _bazel_builds() {
 
   say "every public entry point of the rules_cc stand-in loads on this Bazel"
   _bazel_build a "$scratch/entry_points.json" -- //entry_points:loaded
+
+  say "bazel query takes the README's offline lines too"
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" query --override_repository=vorn="$root" \
+     'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
+  expect_line "$out" "@vorn//bazel:status_epoch"
 }
 
 # A no-op, an edit, and a palette that vorn warns of.
