@@ -55,6 +55,7 @@ intptr_t run_and_wait(const char* command, char** arguments) {
     quoted.push_back(quoted_argument(*argument));
   }
   std::vector<const char*> line;
+  line.reserve(quoted.size() + 1);
   for (const std::string& argument : quoted) {
     line.push_back(argument.c_str());
   }
