@@ -265,21 +265,16 @@ _bazel_rebuilds() {
   [ ! -e "$bin/app/fire/o.c" ] || fail "the failed conversion left fire/o.c"
 }
 
-# Built with clang, under layering_check for every target (vorn's own in the exec configuration
-# too, and in the target configuration by their names), each target depending directly on what
-# it includes.
+# Built with clang, under layering_check: the packages that ask for it in package(features),
+# then every target (vorn's own too, in the exec configuration and by their names in the
+# target's), each target depending directly on what it includes.
 _bazel_layering_check() {
-  local bin=bazel-bin out=$scratch/out
-  local clang=(--repo_env=CC=clang --features=layering_check)
-  say "clang and layering_check: the host's programs and vorn's own targets"
-  _bazel_build a "$scratch/layering.json" -- "${clang[@]}" //app:palette_demo //two:both_skies \
-    //stamps:never //stamps:always @vorn//:vorn @vorn//:buildstamp @vorn//:palconv \
-    @vorn//bazel:status_epoch
-  local compiles checked
-  compiles=$(_bazel_spawns_of "$scratch/layering.json" CppCompile)
-  checked=$(grep -c '^  "commandArgs": .*"-fmodules-strict-decluse"' "$scratch/layering.json" || true)
-  [ "$compiles" -gt 0 ] && [ "$checked" = "$compiles" ] ||
-    fail "$checked of the $compiles compiles under layering_check had their includes checked"
+  local bin=bazel-bin out=$scratch/out compiles checked
+  local clang=(--repo_env=CC=clang)
+  say "clang, and layering_check in the features of the packages //one and //two"
+  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"two/both_skies\.c"' \
+    "$scratch/packages.json" || fail "two/both_skies.c was compiled without layering_check"
   "$bin/two/both_skies" >"$out"
   expect_line "$out" "one/sky: 12 values, the first 0"
   expect_line "$out" "two/sky: 3 values, the first 9"
@@ -290,6 +285,18 @@ _bazel_layering_check() {
     "module //two:undeclared does not depend on a module exporting 'one/sky/o\\.c'" \
     "a list included without its palette in deps" -- "${clang[@]}" --spawn_strategy=local \
     //one:sky //two:undeclared
+
+  say "--features=layering_check: the host's programs and vorn's own targets"
+  _bazel_build a "$scratch/layering.json" -- "${clang[@]}" --features=layering_check \
+    //app:palette_demo //two:both_skies //stamps:never //stamps:always @vorn//:vorn \
+    @vorn//:buildstamp @vorn//:palconv @vorn//bazel:status_epoch
+  compiles=$(_bazel_spawns_of "$scratch/layering.json" CppCompile)
+  checked=$(grep -c '^  "commandArgs": .*"-fmodules-strict-decluse"' "$scratch/layering.json" || true)
+  [ "$compiles" -gt 0 ] && [ "$checked" = "$compiles" ] ||
+    fail "$checked of the $compiles compiles under layering_check had their includes checked"
+  echo "$checked compiles, each under layering_check"
+  "$bin/app/palette_demo" >"$out"
+  expect_line "$out" "sky 2: 64 128 255"
 }
 
 # A checkout fills a disk cache and a remote HTTP cache; others, at other paths, take from them.
