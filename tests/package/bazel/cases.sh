@@ -295,6 +295,8 @@ _bazel_layering_check() {
   [ "$compiles" -gt 0 ] && [ "$checked" = "$compiles" ] ||
     fail "$checked of the $compiles compiles under layering_check had their includes checked"
   echo "$checked compiles, each under layering_check"
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*-exec-[^"]*/bin/external/vorn/vorn/' \
+    "$scratch/layering.json" || fail "vorn was not built for the exec configuration under layering_check"
   "$bin/app/palette_demo" >"$out"
   expect_line "$out" "sky 2: 64 128 255"
 }
