@@ -13,7 +13,7 @@ load(":stamping.bzl", "VornStampingInfo")
 
 # The stamp that no --stamp asks for: the epoch's first second, 1 January 1970 00:00:00, so that
 # the unit is the same bytes on every machine, and comes from a shared cache; SOURCE_DATE_EPOCH
-# given with --action_env wins.
+# given with --action_env=SOURCE_DATE_EPOCH=COUNT wins.
 VORN_DEFAULT_EPOCH = 0
 
 # The one variable of the build's environment that vorn stamp reads.
@@ -109,9 +109,10 @@ def _stamping(ctx):
         return False
     return ctx.attr._stamping[VornStampingInfo].stamping
 
-# SOURCE_DATE_EPOCH when the build gives it to actions (--action_env=SOURCE_DATE_EPOCH=COUNT),
-# and nothing else of the build's environment: the action's cache key is the same on every
-# machine, whatever its PATH.
+# SOURCE_DATE_EPOCH when the build gives it to actions (--action_env=SOURCE_DATE_EPOCH=COUNT;
+# the bare --action_env=SOURCE_DATE_EPOCH, whose value Bazel takes from the caller at run time,
+# is not in default_shell_env), and nothing else of the build's environment: the action's cache
+# key is the same on every machine, whatever its PATH.
 def _given_epoch(ctx):
     epoch = ctx.configuration.default_shell_env.get(_EPOCH_VARIABLE)
     if epoch == None:
@@ -195,8 +196,9 @@ def vorn_build_stamp(name, stamp = -1, hidden = False, **kwargs):
     Args:
       name: the library's name; the unit is `<name>_unit/build.c`.
       stamp: 1 stamps the time of the build, Bazel's BUILD_TIMESTAMP; 0 never does, and stamps
-        SOURCE_DATE_EPOCH when --action_env gives it, else 1 January 1970 00:00:00; -1, the
-        default, stamps the build's time under --stamp alone, as Bazel's own rules.
+        SOURCE_DATE_EPOCH when --action_env=SOURCE_DATE_EPOCH=COUNT gives it, else 1 January
+        1970 00:00:00; -1, the default, stamps the build's time under --stamp alone, as Bazel's
+        own rules.
       hidden: keep the names out of a shared library's exports (vorn stamp --hidden).
       **kwargs: passed on to the cc_library, such as visibility, or local_defines of
         VORN_BUILD_DATE=mylib_date for a library's names of its own.
