@@ -24,13 +24,14 @@ _bazel_nginx() {
 }
 
 # _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes, and
-# the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's rules_java).
+# the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's rules_java), each
+# path in quotes, which Bazel's rc files take as a shell does, for a checkout whose path needs them.
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
   readme_block '<!-- ci: bazel offline block -->' |
-    sed -e "s|/path/to/rules_cc|$here/bazel/offline/rules_cc|" \
-      -e "s|/path/to/rules_java|$(_bazel_rules_java)|" >>"$scratch/$1/.bazelrc"
+    sed -e "s|/path/to/rules_cc|\"$here/bazel/offline/rules_cc\"|" \
+      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/.bazelrc"
 }
 
 # _bazel_run NAME LOG [STARTUP-OPTION...] -- BUILD-OPTION-OR-TARGET...: bazel build in the
