@@ -2,21 +2,26 @@
 
     load("@vorn//bazel:defs.bzl", "vorn_build_stamp", "vorn_palette")
 
-vorn is built from source in the exec configuration, so a cross build or a remote executor runs
-one built for the machine that runs the action.
+Each is a macro that gives a cc_library, so a target that depends on one depends on a library
+that owns what it includes, as layering_check asks, and Bazel makes its module map. vorn is built
+from source in the exec configuration, so a cross build or a remote executor runs one built for
+the machine that runs the action.
 """
 
-load("@rules_cc//cc:defs.bzl", "cc_library")
+load("@rules_cc//cc:cc_library.bzl", "cc_library")
+load(":stamping.bzl", "VornStampingInfo")
 
 # The stamp that no --stamp asks for: the epoch's first second, 1 January 1970 00:00:00, so that
 # the unit is the same bytes on every machine, and comes from a shared cache; SOURCE_DATE_EPOCH
-# given with --action_env wins.
+# given with --action_env=SOURCE_DATE_EPOCH=COUNT wins.
 VORN_DEFAULT_EPOCH = 0
 
-def _vorn_palette_impl(ctx):
-    # <name>/o.c, included as "<name>/o.c" from the directory that holds it.
-    output = ctx.actions.declare_file(ctx.label.name + "/o.c")
-    include_directory = output.path[:-len("/" + ctx.label.name + "/o.c")]
+# The one variable of the build's environment that vorn stamp reads.
+_EPOCH_VARIABLE = "SOURCE_DATE_EPOCH"
+
+def _vorn_palette_list_impl(ctx):
+    # <package>/<list_name>/o.c, which a program includes by that path from the root.
+    output = ctx.actions.declare_file(ctx.attr.list_name + "/o.c")
     arguments = ctx.actions.args()
     arguments.add("palette")
     if ctx.attr.fatal_warnings:
@@ -32,36 +37,19 @@ def _vorn_palette_impl(ctx):
         mnemonic = "VornPalette",
         progress_message = "Converting %s" % ctx.file.src.short_path,
     )
+    return [DefaultInfo(files = depset([output]))]
 
-    # CcInfo and cc_common as Bazel 4 has them, built in: the rules_cc that it fetches (or that
-    # stands in for it offline) has no cc/common/ to load them from.
-    # buildifier: disable=native-cc-common
-    # buildifier: disable=native-cc-info
-    return [
-        DefaultInfo(files = depset([output])),
-        CcInfo(compilation_context = cc_common.create_compilation_context(
-            headers = depset([output]),
-            quote_includes = depset([include_directory]),
-        )),
-    ]
-
-vorn_palette = rule(
-    implementation = _vorn_palette_impl,
-    doc = """Converts the palette `src` into `<name>/o.c`, a C initializer list.
-
-A target that depends on it (`deps = [":sky"]`) includes the list as
-
-    static const short sky[] =
-    #include "sky/o.c"
-    ;
-
-It is converted again when the palette or vorn changes. A palette that vorn warns of (LF line
-ends, a byte order mark) fails the build, unless `fatal_warnings = False`.
-""",
+_vorn_palette_list = rule(
+    implementation = _vorn_palette_list_impl,
+    doc = "Converts the palette `src` into `<list_name>/o.c` in the package's output directory.",
     attrs = {
         "fatal_warnings": attr.bool(
             default = True,
             doc = "Whether a warning of vorn palette fails the build (--fatal-warnings).",
+        ),
+        "list_name": attr.string(
+            mandatory = True,
+            doc = "The directory of o.c in the package: the name of the vorn_palette.",
         ),
         "src": attr.label(
             allow_single_file = True,
@@ -72,18 +60,64 @@ ends, a byte order mark) fails the build, unless `fatal_warnings = False`.
             default = Label("//vorn"),
             executable = True,
             cfg = "exec",
+            doc = "The vorn that converts, built for the machine that runs the action.",
         ),
     },
-    # buildifier: disable=native-cc-info
-    provides = [CcInfo],
 )
+
+def vorn_palette(name, src, fatal_warnings = True, **kwargs):
+    """A cc_library of one palette's list, `<package>/<name>/o.c`, a C initializer list.
+
+    A target that depends on it (`deps = [":sky"]`) includes the list by its path from the
+    root of its repository, as Bazel's generated headers are included:
+
+        static const short sky[] =
+        #include "app/sky/o.c"
+        ;
+
+    The list is converted again when the palette or vorn changes. A palette that vorn warns of
+    (LF line ends, a byte order mark) fails the build, unless `fatal_warnings = False`.
+
+    Args:
+      name: the library's name, and the directory of its o.c; the conversion is `<name>_list`.
+      src: the palette: a file, or a target that makes one.
+      fatal_warnings: whether a warning of vorn palette fails the build (--fatal-warnings).
+      **kwargs: passed on to the cc_library, such as visibility.
+    """
+    _vorn_palette_list(
+        name = name + "_list",
+        list_name = name,
+        src = src,
+        fatal_warnings = fatal_warnings,
+        visibility = ["//visibility:private"],
+        tags = kwargs.get("tags"),
+        testonly = kwargs.get("testonly"),
+    )
+
+    # A textual header: the list is read where the includer defines its array, never compiled
+    # on its own, and Bazel's module map says so.
+    cc_library(
+        name = name,
+        textual_hdrs = [":" + name + "_list"],
+        **kwargs
+    )
 
 def _stamping(ctx):
     if ctx.attr.stamp == 1:
         return True
     if ctx.attr.stamp == 0:
         return False
-    return ctx.attr.private_stamp_detect
+    return ctx.attr._stamping[VornStampingInfo].stamping
+
+# SOURCE_DATE_EPOCH when the build gives it to actions (--action_env=SOURCE_DATE_EPOCH=COUNT;
+# the bare --action_env=SOURCE_DATE_EPOCH, whose value Bazel takes from the caller at run time,
+# is not in default_shell_env), and nothing else of the build's environment: the action's cache
+# key is the same on every machine, whatever its PATH.
+def _given_epoch(ctx):
+    epoch = ctx.configuration.default_shell_env.get(_EPOCH_VARIABLE)
+    if epoch == None:
+        return {}
+    return {_EPOCH_VARIABLE: epoch}
 
 def _vorn_stamp_unit_impl(ctx):
     output = ctx.actions.declare_file(ctx.label.name + "/build.c")
@@ -113,8 +147,7 @@ def _vorn_stamp_unit_impl(ctx):
             executable = ctx.executable._vorn,
             arguments = [arguments],
             outputs = [output],
-            # SOURCE_DATE_EPOCH, when --action_env gives it.
-            use_default_shell_env = True,
+            env = _given_epoch(ctx),
             mnemonic = "VornStamp",
             progress_message = "Stamping %s" % output.short_path,
         )
@@ -122,19 +155,33 @@ def _vorn_stamp_unit_impl(ctx):
 
 _vorn_stamp_unit = rule(
     implementation = _vorn_stamp_unit_impl,
+    doc = """Writes the stamp unit `<name>/build.c` with vorn stamp: the build's time under
+stamping, else SOURCE_DATE_EPOCH given to actions, else 1 January 1970 00:00:00.""",
     attrs = {
-        "hidden": attr.bool(),
-        "private_stamp_detect": attr.bool(),
-        "stamp": attr.int(default = -1, values = [-1, 0, 1]),
+        "hidden": attr.bool(
+            doc = "Whether the names stay out of a shared library's exports (--hidden).",
+        ),
+        "stamp": attr.int(
+            default = -1,
+            values = [-1, 0, 1],
+            doc = "1 stamps the build's time, 0 never does, -1 follows --stamp.",
+        ),
+        "_stamping": attr.label(
+            default = Label("//bazel:stamping"),
+            providers = [VornStampingInfo],
+            doc = "Whether the build runs under --stamp, which stamp = -1 follows.",
+        ),
         "_status_epoch": attr.label(
             default = Label("//bazel:status_epoch"),
             executable = True,
             cfg = "exec",
+            doc = "Runs vorn with the status file's BUILD_TIMESTAMP as SOURCE_DATE_EPOCH.",
         ),
         "_vorn": attr.label(
             default = Label("//vorn"),
             executable = True,
             cfg = "exec",
+            doc = "The vorn that stamps, built for the machine that runs the action.",
         ),
     },
 )
@@ -143,13 +190,15 @@ def vorn_build_stamp(name, stamp = -1, hidden = False, **kwargs):
     """A C library of the build's date and time, the unit that vorn stamp writes.
 
     A program that depends on it reads VORN_BUILD_DATE and VORN_BUILD_TIME through
-    `#include <vorn/build_stamp.h>`, which the library gives too.
+    `#include <vorn/build_stamp.h>`, a header of the library itself, so the program depends
+    directly on what it includes.
 
     Args:
       name: the library's name; the unit is `<name>_unit/build.c`.
       stamp: 1 stamps the time of the build, Bazel's BUILD_TIMESTAMP; 0 never does, and stamps
-        SOURCE_DATE_EPOCH when --action_env gives it, else 1 January 1970 00:00:00; -1, the
-        default, stamps the build's time under --stamp alone, as Bazel's own rules.
+        SOURCE_DATE_EPOCH when --action_env=SOURCE_DATE_EPOCH=COUNT gives it, else 1 January
+        1970 00:00:00; -1, the default, stamps the build's time under --stamp alone, as Bazel's
+        own rules.
       hidden: keep the names out of a shared library's exports (vorn stamp --hidden).
       **kwargs: passed on to the cc_library, such as visibility, or local_defines of
         VORN_BUILD_DATE=mylib_date for a library's names of its own.
@@ -158,10 +207,6 @@ def vorn_build_stamp(name, stamp = -1, hidden = False, **kwargs):
         name = name + "_unit",
         hidden = hidden,
         stamp = stamp,
-        private_stamp_detect = select({
-            str(Label("//bazel:stamp_detect")): True,
-            "//conditions:default": False,
-        }),
         visibility = ["//visibility:private"],
         tags = kwargs.get("tags"),
         testonly = kwargs.get("testonly"),
@@ -169,6 +214,7 @@ def vorn_build_stamp(name, stamp = -1, hidden = False, **kwargs):
     cc_library(
         name = name,
         srcs = [":" + name + "_unit"],
+        hdrs = [Label("//:include/vorn/build_stamp.h")],
         deps = [Label("//:headers")],
         **kwargs
     )

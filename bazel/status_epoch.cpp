@@ -9,6 +9,10 @@
 
 #ifdef _WIN32
 #include <process.h>
+
+#include <vector>
+
+#include "quoted_argument.h"
 #else
 #include <unistd.h>
 #endif
@@ -40,6 +44,25 @@ std::string read_timestamp(std::FILE* status) {
   }
   return value;
 }
+
+#ifdef _WIN32
+// Runs `command` with `arguments` (its own name first) and waits for it: -1 when it could not be
+// started. _spawnv joins the arguments with spaces as they are, so each goes quoted, and a path
+// with a space stays one argument.
+intptr_t run_and_wait(const char* command, char** arguments) {
+  std::vector<std::string> quoted;
+  for (char** argument = arguments; *argument != nullptr; ++argument) {
+    quoted.push_back(quoted_argument(*argument));
+  }
+  std::vector<const char*> line;
+  line.reserve(quoted.size() + 1);
+  for (const std::string& argument : quoted) {
+    line.push_back(argument.c_str());
+  }
+  line.push_back(nullptr);
+  return _spawnv(_P_WAIT, command, line.data());
+}
+#endif
 
 }  // namespace
 
@@ -73,9 +96,8 @@ int main(int argc, char** argv) {
     return EXIT_FAILURE;
   }
 #ifdef _WIN32
-  // Windows has no exec: the command runs as a child, and its status is this one's. Bazel's
-  // output paths hold no spaces, which _spawnv would not quote.
-  const intptr_t result = _spawnv(_P_WAIT, argv[2], argv + 2);
+  // Windows has no exec: the command runs as a child, and its status is this one's.
+  const intptr_t result = run_and_wait(argv[2], argv + 2);
   if (result != -1) {
     return static_cast<int>(result);
   }

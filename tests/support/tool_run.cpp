@@ -19,6 +19,8 @@
 #include <unistd.h>
 #endif
 
+#include "quoted_argument.h"
+
 namespace test_support {
 
 namespace fs = std::filesystem;
@@ -40,25 +42,6 @@ struct capture_files {
 };
 
 #ifdef _WIN32
-
-// One argument as the C runtime's command-line parser reads it back: quoted, with the backslashes
-// before a quote (or before the closing quote) doubled.
-std::string quoted_argument(const std::string& argument) {
-  std::string quoted(1, '"');
-  std::size_t backslashes = 0;
-  for (const char c : argument) {
-    if (c == '\\') {
-      ++backslashes;
-      continue;
-    }
-    quoted.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
-    backslashes = 0;
-    quoted += c;
-  }
-  quoted.append(2 * backslashes, '\\');
-  quoted += '"';
-  return quoted;
-}
 
 HANDLE inheritable_output(const fs::path& path) {
   SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};

@@ -1,26 +1,43 @@
-# The Bazel host (tests/package/bazel/host, with examples/host's main.c and palettes; its
-# app/BUILD.bazel is the README's Bazel BUILD block, byte for byte): vorn built from this checkout
-# through its BUILD files, in the exec configuration; rules_cc and rules_java given as local
-# stand-ins (offline/), as a host without network gives them. Each checkout of the host has its
-# output base in the scratch tree; the first keeps one Bazel server for its builds, the others
-# build in --batch, and the server is shut down when the case ends.
+# The Bazel host (tests/package/bazel/host; its app/BUILD.bazel is the README's Bazel BUILD block,
+# byte for byte, and one/ and two/ are packages as real projects write them, under
+# layering_check): vorn built from this checkout through its BUILD files, in the exec
+# configuration; rules_cc given as the local stand-in (offline/), and rules_java as Debian's
+# bazel-rules-java where it is installed, else as the stand-in, through the README's offline
+# lines in each checkout's .bazelrc, as a host without network gives them. Each case builds
+# checkouts of the host of its own, each with its output base in the scratch tree; the first
+# checkout keeps one Bazel server for its builds, the others build in --batch, and the server is
+# shut down when the case ends.
+
+# Debian's rules_java (bazel-rules-java), which works with its Bazel 4.2.3; else the stand-in.
+_bazel_debian_rules_java=/usr/share/bazel/rules/java
+_bazel_rules_java() {
+  if [ -f "$_bazel_debian_rules_java/java/defs.bzl" ]; then
+    echo "$_bazel_debian_rules_java"
+  else
+    echo "$here/bazel/offline/rules_java"
+  fi
+}
 
 # The nginx that serves the remote cache: root's PATH has /usr/sbin, another user's may not.
 _bazel_nginx() {
   command -v nginx 2>/dev/null || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; }
 }
 
-# _bazel_checkout NAME: a copy of the host at $scratch/NAME.
+# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes, and
+# the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's rules_java), each
+# path in quotes, which Bazel's rc files take as a shell does, for a checkout whose path needs them.
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
-  cp "$root/examples/host/main.c" "$scratch/$1/app/"
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
+  readme_block '<!-- ci: bazel offline block -->' |
+    sed -e "s|/path/to/rules_cc|\"$here/bazel/offline/rules_cc\"|" \
+      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/.bazelrc"
 }
 
-# _bazel_run NAME LOG [BATCH] -- BUILD-OPTION-OR-TARGET...: bazel build in the checkout NAME,
-# with its own output base, and the execution log of the spawns it ran or took from a cache in
-# LOG (what it printed is in LOG.out); its status. BATCH is --batch, or nothing for the
-# checkout's server.
+# _bazel_run NAME LOG [STARTUP-OPTION...] -- BUILD-OPTION-OR-TARGET...: bazel build in the
+# checkout NAME, with its own output base, and the execution log of the spawns it ran or took
+# from a cache in LOG (what it printed is in LOG.out); its status. A startup option is --batch,
+# or none for the checkout's server.
 _bazel_run() {
   local name=$1 log=$2 startup=()
   shift 2
@@ -32,10 +49,7 @@ _bazel_run() {
   (cd "$scratch/$name" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
      --output_base="$scratch/$name-output" --max_idle_secs=300 "${startup[@]}" build \
      --nosandbox_debug --color=no --curses=no \
-     --override_repository=vorn="$root" \
-     --override_repository=rules_cc="$here/bazel/offline/rules_cc" \
-     --override_repository=rules_java="$here/bazel/offline/rules_java" \
-     --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
+     --override_repository=vorn="$root" --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
 }
 
 # _bazel_build: _bazel_run, which must succeed.
@@ -43,10 +57,31 @@ _bazel_build() {
   _bazel_run "$@" || { cat "$2.out"; fail "bazel build in $1"; }
 }
 
+# _bazel_refused NAME LOG PATTERN WHAT -- OPTION-OR-TARGET...: a build that must fail, saying
+# what PATTERN matches.
+_bazel_refused() {
+  local name=$1 log=$2 pattern=$3 what=$4
+  shift 4
+  shift
+  if _bazel_run "$name" "$log" -- "$@"; then
+    cat "$log.out"
+    fail "$what: the build succeeded"
+  fi
+  expect_match "$log.out" "$pattern"
+}
+
 # The spawns of an execution log; those that came from a cache; those of one mnemonic.
 _bazel_spawns() { grep -c '^  "commandArgs"' "$1" || true; }
 _bazel_cache_hits() { grep -c '^  "remoteCacheHit": true' "$1" || true; }
 _bazel_spawns_of() { grep -c "^  \"mnemonic\": \"$2\"" "$1" || true; }
+
+# "HITS SPAWNS": of the spawns of vorn's rules (mnemonics VornPalette and VornStamp) in an
+# execution log, those that came from a cache, and all of them.
+_bazel_vorn_cache_hits() {
+  awk '/^  "mnemonic": / { vorn = ($2 ~ /^"Vorn/) }
+       /^  "remoteCacheHit": / && vorn { spawns++; if ($2 ~ /^true/) hits++ }
+       END { printf "%d %d\n", hits, spawns }' "$1"
+}
 
 # The stamp a program prints, as seconds since the epoch (vorn stamps UTC).
 _bazel_stamp_seconds() {  # output
@@ -54,6 +89,16 @@ _bazel_stamp_seconds() {  # output
   day=$(sed -n 's/^build date: //p' "$1")
   time=$(sed -n 's/^build time: //p' "$1")
   TZ=UTC date -d "$day $time" +%s
+}
+
+# _bazel_expect_stamp_between OUTPUT BEFORE AFTER WHAT: the program's stamp is a time of the build.
+_bazel_expect_stamp_between() {
+  local stamped
+  stamped=$(_bazel_stamp_seconds "$1")
+  if [ "$stamped" -lt "$2" ] || [ "$stamped" -gt "$3" ]; then
+    cat "$1"
+    fail "$4 did not stamp the build's time ($2 to $3)"
+  fi
 }
 
 # _bazel_start_cache DIR: nginx on a free port of 127.0.0.1, taking PUT into DIR/cache, as a remote
@@ -111,30 +156,41 @@ _bazel_stop() {
   fi
 }
 
-case_bazel_host() {
+# _bazel_case CHECKS: the checks, in a subshell of their own, whose end stops nginx and the
+# server whatever happened, in the checkout a of the host.
+_bazel_case() {
   needs bazel
-  [ -n "$(_bazel_nginx)" ] || { echo "host check skipped: nginx is not installed"; exit 77; }
-  # In a subshell of its own, whose end stops nginx and the server whatever happened.
+  echo "rules_java: $(_bazel_rules_java)"
   (
     trap _bazel_stop EXIT
-    _bazel_host_checks
+    _bazel_checkout a
+    cd "$scratch/a"
+    "$@"
   )
 }
 
-_bazel_host_checks() {
-  local version bin=bazel-bin out=$scratch/out before after stamped spawns hits program
+case_bazel_builds() { _bazel_case _bazel_builds; }
+case_bazel_rebuilds() { _bazel_case _bazel_rebuilds; }
+case_bazel_layering_check() { needs clang && _bazel_case _bazel_layering_check; }
+case_bazel_shared_caches() {
+  [ -n "$(_bazel_nginx)" ] || { echo "host check skipped: nginx is not installed"; exit 77; }
+  _bazel_case _bazel_shared_caches
+}
+case_bazel_stamps() { _bazel_case _bazel_stamps; }
+case_bazel_exec_configuration() { _bazel_case _bazel_exec_configuration; }
+
+# The program, two palettes of one name in two packages, the stamps, the other two tools, and
+# every entry point of the rules_cc stand-in.
+_bazel_builds() {
+  local version bin=bazel-bin out=$scratch/out before after program
   version=$("$prefix/bin/vorn" --version)
   version=${version#vorn }
-  _bazel_start_cache "$scratch/nginx"
-  local caches=(--disk_cache="$scratch/disk-cache" --remote_cache="$bazel_cache_url")
   diff <(readme_block '<!-- ci: bazel BUILD block -->') "$here/bazel/host/app/BUILD.bazel" ||
     fail "docs/bazel.md's Bazel BUILD block and tests/package/bazel/host/app/BUILD.bazel differ"
-  _bazel_checkout a
-  cd "$scratch/a"
 
   say "builds and runs: the program, the stamp that never follows --stamp, one that always does"
   before=$(date +%s)
-  _bazel_build a "$scratch/first.json" -- "${caches[@]}" //app:palette_demo //stamps:never \
+  _bazel_build a "$scratch/first.json" -- //app:palette_demo //two:both_skies //stamps:never \
     //stamps:always @vorn//buildstamp @vorn//palconv
   after=$(date +%s)
   echo "the first build ran $(_bazel_spawns "$scratch/first.json") actions"
@@ -147,12 +203,16 @@ _bazel_host_checks() {
   "$bin/stamps/never" >"$out"
   expect_line "$out" "build date: 1 January 1970"
   "$bin/stamps/always" >"$out"
-  stamped=$(_bazel_stamp_seconds "$out")
-  if [ "$stamped" -lt "$before" ] || [ "$stamped" -gt "$after" ]; then
-    cat "$out"
-    fail "stamp = 1 did not stamp the build's time ($before to $after)"
-  fi
-  # The BUILD files' other programs, with CMake's version, doing their jobs.
+  _bazel_expect_stamp_between "$out" "$before" "$after" "stamp = 1"
+
+  say "two palettes named sky, in //one and //two: each list by its path from the root"
+  "$bin/two/both_skies" >"$out"
+  expect_line "$out" "one/sky: 12 values, the first 0"
+  expect_line "$out" "two/sky: 3 values, the first 9"
+  _bazel_refused a "$scratch/short.json" "^two/short_form\\.c:[0-9:]+ fatal error: '?sky/o\\.c" \
+    "a list included as \"sky/o.c\"" -- //two:short_form
+
+  say "the BUILD files' other programs, with CMake's version, doing their jobs"
   for program in buildstamp palconv; do
     [ "$("$bin/external/vorn/$program/$program" --version)" = "$program $version" ] ||
       fail "$program built by Bazel is not version $version"
@@ -164,10 +224,24 @@ _bazel_host_checks() {
   cmp "$scratch/tools/o.c" "$bin/app/sky/o.c"
   expect_match "$scratch/tools/build.c" '"29 February 2000"'
 
+  say "every public entry point of the rules_cc stand-in loads on this Bazel"
+  _bazel_build a "$scratch/entry_points.json" -- //entry_points:loaded
+
+  say "bazel query takes the README's offline lines too"
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" query --override_repository=vorn="$root" \
+     'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
+  expect_line "$out" "@vorn//bazel:status_epoch"
+}
+
+# A no-op, an edit, and a palette that vorn warns of.
+_bazel_rebuilds() {
+  local bin=bazel-bin out=$scratch/out spawns
+  _bazel_build a "$scratch/first.json" -- //app:palette_demo //stamps:never //stamps:always
+
   say "a second build is a no-op"
   touch "$scratch/before-second"
-  _bazel_build a "$scratch/second.json" -- "${caches[@]}" //app:palette_demo //stamps:never \
-    //stamps:always
+  _bazel_build a "$scratch/second.json" -- //app:palette_demo //stamps:never //stamps:always
   spawns=$(_bazel_spawns "$scratch/second.json")
   [ "$spawns" = 0 ] || { cat "$scratch/second.json"; echo; fail "the second build ran $spawns actions"; }
   [ -z "$(find -L "$bin/" -newer "$scratch/before-second" -type f)" ] ||
@@ -176,7 +250,7 @@ _bazel_host_checks() {
   say "an edit of one palette converts that palette again"
   printf '0 0 0\r\n1 2 3\r\n' >app/palettes/sky.pal
   touch "$scratch/before-edit"
-  _bazel_build a "$scratch/edit.json" -- "${caches[@]}" //app:palette_demo
+  _bazel_build a "$scratch/edit.json" -- //app:palette_demo
   echo "the build after the edit ran $(_bazel_spawns "$scratch/edit.json") actions"
   [ "$(_bazel_spawns_of "$scratch/edit.json" VornPalette)" = 1 ] ||
     { cat "$scratch/edit.json"; echo; fail "the edit of sky.pal did not convert one palette"; }
@@ -188,53 +262,120 @@ _bazel_host_checks() {
 
   say "a palette that vorn warns of fails the build, named with its line, and leaves no list"
   printf '1 2 3\n' >app/palettes/fire.pal
-  if _bazel_run a "$scratch/warned.json" -- "${caches[@]}" //app:palette_demo; then
-    cat "$scratch/warned.json.out"
-    fail "the build with an LF palette succeeded"
-  fi
-  expect_match "$scratch/warned.json.out" '^app/palettes/fire\.pal:1: error: an LF that follows no CR'
+  _bazel_refused a "$scratch/warned.json" \
+    '^app/palettes/fire\.pal:1: error: an LF that follows no CR' "an LF palette" -- //app:palette_demo
   [ ! -e "$bin/app/fire/o.c" ] || fail "the failed conversion left fire/o.c"
-  cp "$root/examples/host/palettes/fire.pal" app/palettes/fire.pal
+}
 
-  # Another checkout, at another path, with an output base of its own: every action from the
-  # cache the first filled, and the same program.
-  local name kind
-  for name in b c; do
-    if [ "$name" = b ]; then
-      kind="the disk cache"
-      caches=(--disk_cache="$scratch/disk-cache")
-    else
-      kind="the remote HTTP cache at $bazel_cache_url"
-      caches=(--remote_cache="$bazel_cache_url")
-    fi
-    say "a checkout at another path builds with every action from $kind"
-    _bazel_checkout "$name"
-    cp app/palettes/sky.pal "$scratch/$name/app/palettes/sky.pal"
-    _bazel_build "$name" "$scratch/$name.json" --batch -- "${caches[@]}" //app:palette_demo
-    spawns=$(_bazel_spawns "$scratch/$name.json")
-    hits=$(_bazel_cache_hits "$scratch/$name.json")
-    echo "checkout $name: $hits of its $spawns actions came from $kind"
-    if [ "$spawns" = 0 ] || [ "$hits" != "$spawns" ]; then
-      fail "checkout $name: $hits of its $spawns actions came from $kind"
-    fi
-    cmp "$bin/app/palette_demo" "$scratch/$name/$bin/app/palette_demo"
-  done
+# Built with clang, under layering_check: the packages that ask for it in package(features),
+# then every target (vorn's own too, in the exec configuration and by their names in the
+# target's), each target depending directly on what it includes.
+_bazel_layering_check() {
+  local bin=bazel-bin out=$scratch/out compiles checked
+  local clang=(--repo_env=CC=clang)
+  say "clang, and layering_check in the features of the packages //one and //two"
+  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"two/both_skies\.c"' \
+    "$scratch/packages.json" || fail "two/both_skies.c was compiled without layering_check"
+  "$bin/two/both_skies" >"$out"
+  expect_line "$out" "one/sky: 12 values, the first 0"
+  expect_line "$out" "two/sky: 3 values, the first 9"
+
+  say "layering_check refuses a list included by a target that does not depend on its palette"
+  # Outside the sandbox, so the list is there to be found, and only layering_check refuses it.
+  _bazel_refused a "$scratch/undeclared.json" \
+    "module //two:undeclared does not depend on a module exporting 'one/sky/o\\.c'" \
+    "a list included without its palette in deps" -- "${clang[@]}" --spawn_strategy=local \
+    //one:sky //two:undeclared
+
+  say "--features=layering_check: the host's programs and vorn's own targets"
+  _bazel_build a "$scratch/layering.json" -- "${clang[@]}" --features=layering_check \
+    //app:palette_demo //two:both_skies //stamps:never //stamps:always @vorn//:vorn \
+    @vorn//:buildstamp @vorn//:palconv @vorn//bazel:status_epoch
+  compiles=$(_bazel_spawns_of "$scratch/layering.json" CppCompile)
+  checked=$(grep -c '^  "commandArgs": .*"-fmodules-strict-decluse"' "$scratch/layering.json" || true)
+  [ "$compiles" -gt 0 ] && [ "$checked" = "$compiles" ] ||
+    fail "$checked of the $compiles compiles under layering_check had their includes checked"
+  echo "$checked compiles, each under layering_check"
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*-exec-[^"]*/bin/external/vorn/vorn/' \
+    "$scratch/layering.json" || fail "vorn was not built for the exec configuration under layering_check"
+  "$bin/app/palette_demo" >"$out"
+  expect_line "$out" "sky 2: 64 128 255"
+}
+
+# A checkout fills a disk cache and a remote HTTP cache; others, at other paths, take from them.
+_bazel_shared_caches() {
+  local bin=bazel-bin hits spawns counts
+  _bazel_start_cache "$scratch/nginx"
+  say "a build fills a disk cache and the remote HTTP cache at $bazel_cache_url"
+  _bazel_build a "$scratch/first.json" -- --disk_cache="$scratch/disk-cache" \
+    --remote_cache="$bazel_cache_url" //app:palette_demo
   [ -n "$(find "$scratch/nginx/cache/cas" -type f)" ] || fail "nginx holds no cache entry"
 
+  # Another PATH, and the caller's environment in the actions that take it: every action of
+  # vorn's rules still from the cache, for they take nothing of the environment.
+  say "a checkout at another path, with another PATH, takes every vorn action from the disk cache"
+  _bazel_checkout b
+  mkdir "$scratch/other-bin"
+  PATH="$scratch/other-bin:$PATH" _bazel_build b "$scratch/b.json" --batch -- \
+    --noincompatible_strict_action_env --disk_cache="$scratch/disk-cache" //app:palette_demo
+  counts=$(_bazel_vorn_cache_hits "$scratch/b.json")
+  read -r hits spawns <<<"$counts"
+  echo "checkout b: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  if [ "$spawns" = 0 ] || [ "$hits" != "$spawns" ]; then
+    fail "checkout b, with another PATH: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  fi
+  cmp "$bin/app/palette_demo" "$scratch/b/$bin/app/palette_demo"
+
+  say "a checkout at another path takes every action from the remote HTTP cache"
+  _bazel_checkout c
+  _bazel_build c "$scratch/c.json" --batch -- --remote_cache="$bazel_cache_url" //app:palette_demo
+  spawns=$(_bazel_spawns "$scratch/c.json")
+  hits=$(_bazel_cache_hits "$scratch/c.json")
+  echo "checkout c: $hits of its $spawns actions came from the remote HTTP cache"
+  if [ "$spawns" = 0 ] || [ "$hits" != "$spawns" ]; then
+    fail "checkout c: $hits of its $spawns actions came from the remote HTTP cache"
+  fi
+  cmp "$bin/app/palette_demo" "$scratch/c/$bin/app/palette_demo"
+}
+
+# --stamp, with a status file whose lines before BUILD_TIMESTAMP status_epoch must pass over, as
+# a workspace status command's keys that sort before it make; stamp = 0 under --stamp.
+_bazel_stamps() {
+  local bin=bazel-bin out=$scratch/out before after
+  printf '#!/bin/sh\necho BUILD_SCM_REVISION 0123abcd\necho BUILD_SCM_STATUS modified\n' \
+    >"$scratch/status.sh"
+  chmod +x "$scratch/status.sh"
   say "--stamp stamps the build's time; stamp = 0 stamps SOURCE_DATE_EPOCH given with --action_env"
   before=$(date +%s)
-  _bazel_build a "$scratch/stamp.json" -- --stamp --action_env=SOURCE_DATE_EPOCH=951868799 \
-    //app:palette_demo //stamps:never
+  _bazel_build a "$scratch/stamp.json" -- --stamp --workspace_status_command="$scratch/status.sh" \
+    --action_env=SOURCE_DATE_EPOCH=951868799 //app:palette_demo //stamps:never
   after=$(date +%s)
-  echo "the stamped build ran $(_bazel_spawns "$scratch/stamp.json") actions"
+  # What status_epoch read: BUILD_TIMESTAMP after other lines.
+  [ "$(head -n 1 bazel-out/volatile-status.txt)" = "BUILD_SCM_REVISION 0123abcd" ] ||
+    { cat bazel-out/volatile-status.txt; fail "the volatile status file does not start with the command's key"; }
+  expect_match bazel-out/volatile-status.txt '^BUILD_TIMESTAMP [0-9]+$'
   "$bin/app/palette_demo" >"$out"
-  stamped=$(_bazel_stamp_seconds "$out")
-  if [ "$stamped" -lt "$before" ] || [ "$stamped" -gt "$after" ]; then
-    cat "$out"
-    fail "--stamp did not stamp the build's time ($before to $after)"
-  fi
+  _bazel_expect_stamp_between "$out" "$before" "$after" "--stamp"
   "$bin/stamps/never" >"$out"
   expect_line "$out" "build date: 29 February 2000"
   expect_line "$out" "build time: 23:59:59"
-  cd "$scratch"
+}
+
+# The target configuration's programs cannot run on this machine (their loader is none that it
+# has, as a cross build's), the exec configuration's can: the lists and the stamps are made by
+# the vorn built for the exec configuration.
+_bazel_exec_configuration() {
+  local bin=bazel-bin out=$scratch/out
+  say "vorn and status_epoch run from the exec configuration, not the target's"
+  _bazel_build a "$scratch/cross.json" -- --linkopt=-Wl,--dynamic-linker=/nonexistent/ld.so \
+    --stamp //app:palette_demo //stamps:always
+  if "$bin/app/palette_demo" >"$out" 2>&1; then
+    fail "a program of the target configuration ran: the two configurations do not differ"
+  fi
+  [ "$(_bazel_spawns_of "$scratch/cross.json" VornPalette)" = 2 ] ||
+    fail "the build did not convert the two palettes"
+  [ "$(_bazel_spawns_of "$scratch/cross.json" VornStamp)" = 2 ] ||
+    fail "the build did not make the two stamps"
+  expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
 }

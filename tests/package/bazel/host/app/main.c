@@ -1,0 +1,26 @@
+#include <stdio.h>
+
+#include <vorn/build_stamp.h>
+
+static const short sky[] =
+#include "app/sky/o.c"
+;
+
+static const short fire[] =
+#include "app/fire/o.c"
+;
+
+static void print_palette(const char *name, const short *palette, unsigned size) {
+  unsigned i;
+  for (i = 0; i + 2 < size; i += 3) {
+    printf("%s %u: %d %d %d\n", name, i / 3, palette[i], palette[i + 1], palette[i + 2]);
+  }
+}
+
+int main(void) {
+  printf("build date: %s\n", VORN_BUILD_DATE);
+  printf("build time: %s\n", VORN_BUILD_TIME);
+  print_palette("sky", sky, sizeof sky / sizeof sky[0]);
+  print_palette("fire", fire, sizeof fire / sizeof fire[0]);
+  return 0;
+}
