@@ -34,7 +34,8 @@ palette_buffers& shared_buffers() {
   return buffers;
 }
 
-outcome run_conversion(memory_source source, memory_sink sink = {}, line_scanner scan = scan_line,
+outcome run_conversion(memory_source source, memory_sink sink = {},
+                       line_scanner scan = fastest_line_scanner,
                        palette_buffers& buffers = shared_buffers()) {
   const conversion_result result =
       convert_palette_with_scanner(buffers, source_of(source), sink_of(sink), scan);
@@ -284,8 +285,9 @@ std::string plain_lines_of_size(std::size_t size, std::size_t shift) {
 // A work space that was never used before, all zero, on the heap: where a scan reads stale bytes
 // past the data or past the input block, the sanitizers or the list show it, as a used work space
 // may hide it. The sizes are at and around the scanned window (16 bytes, and the 18 the fast path
-// reads of a line), its multiples and the end of the input block; right at a block's end, the
-// lines are shifted through every place a plain line's end can take there.
+// reads of a line), the span whose CRs are found at once (64 bytes, and 82 with a line's reach
+// after it), their multiples and the end of the input block; right at a block's end, the lines
+// are shifted through every place a plain line's end can take there.
 TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   struct sized_input {
     std::size_t size;
@@ -293,8 +295,10 @@ TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   };
   constexpr std::size_t longest_plain_line = 14;
   std::vector<sized_input> inputs;
-  for (const std::size_t end : {std::size_t{0}, std::size_t{8}, line_window, line_window + 2,
-                                4 * line_window, palette_block_size, 2 * palette_block_size}) {
+  for (const std::size_t end :
+       {std::size_t{0}, std::size_t{8}, line_window, line_window + 2, 4 * line_window,
+        line_ends_span + line_window + 2, 2 * line_ends_span + line_window + 2, palette_block_size,
+        2 * palette_block_size}) {
     for (std::size_t size = end < 12 ? 0 : end - 12; size <= end + 12; ++size) {
       inputs.push_back({size, 0});
     }
