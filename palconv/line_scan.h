@@ -108,17 +108,17 @@ inline std::uint32_t marked_bytes(__m128i bytes) {
   return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
 }
 
-// One 16-byte compare with SSE2: a byte is a digit when its distance from '0', as an unsigned
-// byte, is at most 9; the compares give 0xFF for each digit, each '0' and each space, and movemask
-// gathers their top bits.
+// One 16-byte compare with SSE2: moved down by '0' - 0x80, as signed bytes, the digits are -128
+// to -119 and every other byte is above; the compares give 0xFF for each non-digit, each '0' and
+// each space, and movemask gathers their top bits.
 inline line_bits scan_line(const char* bytes) {
   __m128i window{};
   std::memcpy(&window, bytes, line_window);
-  const __m128i zero_digit = _mm_set1_epi8('0');
-  const __m128i distance = _mm_sub_epi8(window, zero_digit);
-  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(9)), distance);
-  constexpr std::uint32_t all_window_bits = (1U << line_window) - 1;
-  return {~marked_bytes(digit) & all_window_bits, marked_bytes(_mm_cmpeq_epi8(window, zero_digit)),
+  constexpr int digits_to_lowest = 0x80 - '0';
+  constexpr int highest_digit = -0x80 + 9;
+  const __m128i moved = _mm_add_epi8(window, _mm_set1_epi8(static_cast<char>(digits_to_lowest)));
+  const __m128i non_digit = _mm_cmpgt_epi8(moved, _mm_set1_epi8(static_cast<char>(highest_digit)));
+  return {marked_bytes(non_digit), marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8('0'))),
           marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8(' ')))};
 }
 

@@ -330,27 +330,64 @@ struct line_shape {
   bool plain;
 };
 
+// A plain line's separators as one key: its spaces' bits and its CR's bit, three bits in all.
+// The key of a line whose non-digits before its CR are not exactly two spaces, or whose fields
+// are not all one to four digits long, is no plain key.
+struct plain_key {
+  std::uint16_t key;  // 0 in a slot no plain key takes
+  std::uint8_t first;
+  std::uint8_t second;
+};
+
+// The plain keys by a multiplicative hash: a key's slot is the top 8 bits of its 32-bit product
+// with shape_hash, which no two of the 64 plain keys share (found by a search, checked below).
+// A line is of a plain shape when its slot holds its own key.
+constexpr std::uint32_t shape_hash = 0x6a8ac4bb;
+constexpr int shape_slot_bits = 8;
+constexpr std::size_t shape_slots = std::size_t{1} << shape_slot_bits;
+
+constexpr std::size_t shape_slot(std::uint32_t key) {
+  return static_cast<std::size_t>((key * shape_hash) >> (32 - shape_slot_bits));
+}
+
+struct plain_key_table {
+  std::array<plain_key, shape_slots> slots;
+  bool keys_apart;  // no two plain keys share a slot
+};
+
+constexpr plain_key_table make_plain_keys() {
+  plain_key_table table{};
+  table.keys_apart = true;
+  for (std::size_t first = 1; first <= most_plain_digits; ++first) {
+    for (std::size_t second = first + 2; second <= first + 1 + most_plain_digits; ++second) {
+      for (std::size_t cr = second + 2; cr <= second + 1 + most_plain_digits; ++cr) {
+        const auto key = static_cast<std::uint32_t>(1U << first | 1U << second | 1U << cr);
+        plain_key& slot = table.slots[shape_slot(key)];
+        table.keys_apart = table.keys_apart && slot.key == 0;
+        slot = {static_cast<std::uint16_t>(key), static_cast<std::uint8_t>(first),
+                static_cast<std::uint8_t>(second)};
+      }
+    }
+  }
+  return table;
+}
+
+constexpr plain_key_table plain_keys = make_plain_keys();
+static_assert(plain_keys.keys_apart, "shape_hash gives each plain key a slot of its own");
+
 // The shape of the line at `line`, whose CR is `cr` bytes in and whose window has `bits`. It is
-// plain when the CR has an LF right after it and, before it, exactly two non-digits, both spaces,
-// with one to four digits before each and no leading zero. One test of all: each length less one
-// is below most_plain_digits (a length of 0 wraps round), so their bits together are too, as
-// most_plain_digits is a power of two; a field has a leading zero when its first byte, at the
-// line's start or after a separator, is '0' and the next is a digit. The CR's own bit stands in
-// for a missing separator, which makes a length of 0.
+// plain when its key is a plain key, its separators are spaces, no field has a leading zero (a
+// '0' at the line's start or after a separator with a digit after it) and an LF follows the CR.
 inline line_shape shape_of_line(const char* line, const line_bits& bits, std::size_t cr) {
-  static_assert(std::has_single_bit(most_plain_digits));
   const std::uint32_t cr_bit = std::uint32_t{1} << cr;
   const std::uint32_t separators = bits.non_digits & (cr_bit - 1);
-  const std::uint32_t after_first = separators & (separators - 1);
-  const std::uint32_t after_second = after_first & (after_first - 1);
-  const auto first = static_cast<std::size_t>(std::countr_zero(separators | cr_bit));
-  const auto second = static_cast<std::size_t>(std::countr_zero(after_first | cr_bit));
-  const std::size_t lengths_less_one = (first - 1) | (second - first - 2) | (cr - second - 2);
+  const std::uint32_t key = separators | cr_bit;
+  const plain_key& slot = plain_keys.slots[shape_slot(key)];
   const std::uint32_t field_starts = 1U | separators << 1;
   const std::uint32_t leading_zeros = bits.zeros & field_starts & ~(bits.non_digits >> 1);
-  const std::uint32_t strays = after_second | (separators & ~bits.spaces) | leading_zeros;
-  return {first, second,
-          (static_cast<int>(lengths_less_one < most_plain_digits) & static_cast<int>(strays == 0) &
+  const std::uint32_t strays = (separators & ~bits.spaces) | leading_zeros;
+  return {slot.first, slot.second,
+          (static_cast<int>(slot.key == key) & static_cast<int>(strays == 0) &
            static_cast<int>(line[cr + 1] == line_feed)) != 0};
 }
 
