@@ -246,6 +246,43 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   }
 }
 
+// Every line of three fields of 0 to 6 digits, each field with and without a leading zero, alone
+// among plain lines and all in one input: the fast path must take exactly the plain shapes, and
+// place each field where its length puts it.
+TEST(ConvertPalette, EveryShapeOfFieldLengths) {
+  constexpr std::size_t longest_field = 6;
+  const std::string filler = many_palette_lines(8);
+  std::vector<std::string> lines;
+  for (std::size_t a = 0; a <= longest_field; ++a) {
+    for (std::size_t b = 0; b <= longest_field; ++b) {
+      for (std::size_t c = 0; c <= longest_field; ++c) {
+        for (const char lead : {'9', '0'}) {
+          const auto field = [lead](std::size_t length) {
+            std::string digits = std::string("123456").substr(0, length);
+            if (length > 0) {
+              digits[0] = lead;
+            }
+            return digits;
+          };
+          lines.push_back(field(a) + " " + field(b) + " " + field(c) + "\r\n");
+        }
+      }
+    }
+  }
+  std::string all_lines;
+  for (const std::string& line : lines) {
+    all_lines += line + filler;
+  }
+  for (const named_scanner& m : both_scanners) {
+    for (const std::string& line : lines) {
+      const std::string input = filler + line + filler;
+      ASSERT_EQ(run_conversion({input}, {}, m.scan).output, reference_list(input))
+          << '"' << line << "\", " << m.name;
+    }
+    EXPECT_EQ(run_conversion({all_lines}, {}, m.scan).output, reference_list(all_lines)) << m.name;
+  }
+}
+
 // Across input blocks and the output block's turns, with other lines among the plain ones and
 // reads of odd sizes, both scanners give the reference's list.
 TEST(ConvertPalette, BothScannersAgreeAcrossBlocks) {
