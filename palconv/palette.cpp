@@ -505,10 +505,20 @@ void convert_plain_lines(conversion& run) {
   }
 }
 
+// The size of the cache lines (and instruction fetch blocks) that code is aligned to.
+constexpr std::size_t code_line_size = 64;
+
 }  // namespace
 
-conversion_result convert_palette_with_scanner(palette_buffers& buffers, byte_source input,
-                                               byte_sink output, line_scanner scan) {
+// The fast path's loop is inlined here. The function starts on a cache line of its own, so that
+// the loop lies on the same boundaries in every program that links it: palconv and vorn then
+// convert at the same speed, which otherwise moves by a tenth or more with their other code.
+#if defined(__GNUC__)
+[[gnu::aligned(code_line_size)]]
+#endif
+conversion_result
+convert_palette_with_scanner(palette_buffers& buffers, byte_source input, byte_sink output,
+                             line_scanner scan) {
   conversion run{};
   run.in.source = input;
   run.in.scan = scan;
