@@ -337,6 +337,9 @@ struct plain_key {
   std::uint16_t key;  // 0 in a slot no plain key takes
   std::uint8_t first;
   std::uint8_t second;
+  // The bits of the fields' first bytes, for the fields of two digits or more: a '0' there is a
+  // leading zero. 32 bits wide, so that a slot is 8 bytes, whose index scales in one step.
+  std::uint32_t long_field_starts;
 };
 
 // The plain keys by a multiplicative hash: a key's slot is the top 8 bits of its 32-bit product
@@ -362,10 +365,14 @@ constexpr plain_key_table make_plain_keys() {
     for (std::size_t second = first + 2; second <= first + 1 + most_plain_digits; ++second) {
       for (std::size_t cr = second + 2; cr <= second + 1 + most_plain_digits; ++cr) {
         const auto key = static_cast<std::uint32_t>(1U << first | 1U << second | 1U << cr);
+        const auto long_field = [](std::size_t start, std::size_t end) {
+          return end - start > 1 ? 1U << start : 0U;
+        };
         plain_key& slot = table.slots[shape_slot(key)];
         table.keys_apart = table.keys_apart && slot.key == 0;
         slot = {static_cast<std::uint16_t>(key), static_cast<std::uint8_t>(first),
-                static_cast<std::uint8_t>(second)};
+                static_cast<std::uint8_t>(second),
+                long_field(0, first) | long_field(first + 1, second) | long_field(second + 1, cr)};
       }
     }
   }
@@ -377,14 +384,13 @@ static_assert(plain_keys.keys_apart, "shape_hash gives each plain key a slot of 
 
 // The shape of the line at `line`, whose CR is `cr` bytes in and whose window has `bits`. It is
 // plain when its key is a plain key, its separators are spaces, no field has a leading zero (a
-// '0' at the line's start or after a separator with a digit after it) and an LF follows the CR.
+// '0' first in a field of two digits or more) and an LF follows the CR.
 inline line_shape shape_of_line(const char* line, const line_bits& bits, std::size_t cr) {
   const std::uint32_t cr_bit = std::uint32_t{1} << cr;
   const std::uint32_t separators = bits.non_digits & (cr_bit - 1);
   const std::uint32_t key = separators | cr_bit;
   const plain_key& slot = plain_keys.slots[shape_slot(key)];
-  const std::uint32_t field_starts = 1U | separators << 1;
-  const std::uint32_t leading_zeros = bits.zeros & field_starts & ~(bits.non_digits >> 1);
+  const std::uint32_t leading_zeros = bits.zeros & slot.long_field_starts;
   const std::uint32_t strays = (separators & ~bits.spaces) | leading_zeros;
   return {slot.first, slot.second,
           (static_cast<int>(slot.key == key) & static_cast<int>(strays == 0) &
