@@ -4,7 +4,9 @@
 #   - CMake, with Ninja and with Ninja Multi-Config: vorn_add_palette() against an
 #     add_custom_command that copies the palette in with `cmake -E copy` and runs palconv in its
 #     WORKING_DIRECTORY; under Ninja Multi-Config, where vorn gives each configuration lists of
-#     its own, also against hand-written rules that do so too (cmake-mc, per config);
+#     its own, also against hand-written rules that do so too (cmake-mc, per config); and the
+#     build that has nothing to do against hand-written rules that write each list where vorn
+#     does (cmake, vorn's paths);
 #   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv;
 #   - Meson with one source a palette, each including its list (meson-src): the example's
 #     pattern, every list a source of the program and so an order-only input of each of its
@@ -84,6 +86,12 @@ foreach(i RANGE 1 $palettes)
   set_source_files_properties("\${dir}/o.c" PROPERTIES HEADER_FILE_ONLY ON)
 endforeach()
 EOF
+
+# The same rules writing each list where vorn_add_palette does, for the build that has nothing to
+# do: what it reads and looks at grows with the paths' length.
+host cmake-hand_paths
+sed 's|/lists/p|/vorn-generated/app/palettes/p|' "$work/cmake-hand/CMakeLists.txt" \
+  >"$work/cmake-hand_paths/CMakeLists.txt"
 
 # The same rules with a list for each configuration, in a directory of its own, as vorn makes
 # them under a multi-config generator.
@@ -237,6 +245,9 @@ printf '%-20s %-10s %10s %10s %12s\n' host step vorn_ms hand_ms vorn/hand
 for step in configure build no-op; do
   step_row cmake "$step" cmake-vorn cmake-hand
 done
+$(configure cmake-hand_paths) >/dev/null
+ninja -C "$work/cmake-hand_paths/b" >/dev/null
+step_row "cmake, vorn's paths" no-op cmake-vorn cmake-hand_paths
 for step in configure build no-op; do
   step_row cmake-mc "$step" cmake-vorn cmake-hand "Ninja Multi-Config"
 done

@@ -275,7 +275,8 @@ TEST(ConvertPalette, EveryShapeOfFieldLengths) {
   }
   for (const named_scanner& m : both_scanners) {
     for (const std::string& line : lines) {
-      const std::string input = filler + line + filler;
+      std::string input = filler;
+      input.append(line).append(filler);
       ASSERT_EQ(run_conversion({input}, {}, m.scan).output, reference_list(input))
           << '"' << line << "\", " << m.name;
     }
