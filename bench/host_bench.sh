@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
-# A benchmark, not a test: it only prints figures. A host of many palettes (300 of 1,000 lines by
-# default) built through vorn and through the rules a host would write by hand around palconv:
-#   - CMake: vorn_add_palette() against an add_custom_command that copies the palette in with
-#     `cmake -E copy` and runs palconv in its WORKING_DIRECTORY;
-#   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv.
+# A benchmark, not a test: it only prints figures. A host of many palettes (1,000 of 1,000 lines
+# by default) built through vorn and through the rules a host would write by hand around palconv:
+#   - CMake, with Ninja and with Ninja Multi-Config: vorn_add_palette() against an
+#     add_custom_command that copies the palette in with `cmake -E copy` and runs palconv in its
+#     WORKING_DIRECTORY; under Ninja Multi-Config, where vorn gives each configuration lists of
+#     its own, also against hand-written rules that do so too (cmake-mc, per config); and the
+#     build that has nothing to do against hand-written rules that write each list where vorn
+#     does (cmake, vorn's paths);
+#   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv;
+#   - Meson with one source a palette, each including its list (meson-src): the example's
+#     pattern, every list a source of the program and so an order-only input of each of its
+#     compile steps, against a static library a source, with that source's list, whose objects
+#     the program takes, so that each list is an input of the one step that includes it. Its
+#     rows give the size of build.ninja and the build that has nothing to do, in the vorn_ms
+#     column for the library a source and the hand_ms column for the example's pattern.
 # For each it gives the median of the configure, the full build and the build that has nothing to
-# do, from hyperfine, with the ratio of vorn's to the hand-written time.
-#   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/release 300 1000)
+# do, from hyperfine, with the ratio of vorn's to the hand-written time; each pair is timed in one
+# hyperfine run.
+#   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/release 1000 1000)
 # The build directory is installed, so it must be built whole: the README's test command builds
 # build/release.
 # Needs hyperfine, cmake, ninja, meson, pkg-config and mawk (Debian: hyperfine meson mawk).
@@ -14,7 +25,7 @@ set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-build/release}")
-palettes=${2:-300}
+palettes=${2:-1000}
 lines=${3:-1000}
 for tool in hyperfine cmake ninja meson pkg-config mawk; do
   command -v "$tool" >/dev/null || { echo "host_bench: $tool not found" >&2; exit 1; }
@@ -76,6 +87,36 @@ foreach(i RANGE 1 $palettes)
 endforeach()
 EOF
 
+# The same rules writing each list where vorn_add_palette does, for the build that has nothing to
+# do: what it reads and looks at grows with the paths' length.
+host cmake-hand_paths
+sed 's|/lists/p|/vorn-generated/app/palettes/p|' "$work/cmake-hand/CMakeLists.txt" \
+  >"$work/cmake-hand_paths/CMakeLists.txt"
+
+# The same rules with a list for each configuration, in a directory of its own, as vorn makes
+# them under a multi-config generator.
+host cmake-hand_configs
+cat >"$work/cmake-hand_configs/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(many C)
+add_executable(app main.c)
+foreach(i RANGE 1 $palettes)
+  set(dir "\${CMAKE_CURRENT_BINARY_DIR}/lists/\$<CONFIG>/p\${i}")
+  add_custom_command(OUTPUT "\${dir}/o.c"
+    COMMAND "\${CMAKE_COMMAND}" -E copy "\${CMAKE_CURRENT_SOURCE_DIR}/palettes/p\${i}.pal" o.pal
+    COMMAND "$palconv"
+    WORKING_DIRECTORY "\${dir}"
+    DEPENDS palettes/p\${i}.pal
+    VERBATIM)
+  target_sources(app PRIVATE "\${dir}/o.c")
+  foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
+    file(MAKE_DIRECTORY "\${CMAKE_CURRENT_BINARY_DIR}/lists/\${config}/p\${i}")
+    set_source_files_properties("\${CMAKE_CURRENT_BINARY_DIR}/lists/\${config}/p\${i}/o.c"
+                                PROPERTIES HEADER_FILE_ONLY ON)
+  endforeach()
+endforeach()
+EOF
+
 host meson-vorn
 cat >"$work/meson-vorn/meson.build" <<EOF
 project('many', 'c')
@@ -114,37 +155,114 @@ endforeach
 executable('app', 'main.c', lists)
 EOF
 
-configure() {  # kind
+# A source a palette, each including its own list, and the rule of the example host.
+sources_host() {  # kind
+  host "$1"
+  mkdir -p "$work/$1/src"
+  mawk -v n="$palettes" -v dir="$work/$1/src" 'BEGIN {
+    for (p = 1; p <= n; p++) {
+      file = dir "/s" p ".c"
+      printf "static const short list[][3] = {\n#include \"p%d.inc\"\n};\n", p > file
+      printf "int first_%d(void) { return list[0][0]; }\n", p > file
+      close(file)
+    }
+  }'
+  cat >"$work/$1/meson.build" <<EOF
+project('many', 'c')
+vorn_dep = dependency('vorn')
+vorn_path = ' '.join(vorn_dep.get_variable(pkgconfig: 'vorn').split('\\\\ '))
+vorn = find_program(vorn_path)
+vorn_palette = generator(vorn, output: '@BASENAME@.inc',
+                         arguments: ['palette', '--fatal-warnings', '--', '@INPUT@', '@OUTPUT@'])
+EOF
+}
+
+sources_host meson-src_vorn
+cat >>"$work/meson-src_vorn/meson.build" <<EOF
+objects = []
+foreach i : range(1, $palettes + 1)
+  part = static_library('s@0@'.format(i), 'src/s@0@.c'.format(i),
+                        vorn_palette.process('palettes/p@0@.pal'.format(i)),
+                        build_by_default: false)
+  objects += part.extract_all_objects(recursive: false)
+endforeach
+executable('app', 'main.c', objects: objects)
+EOF
+
+sources_host meson-src_hand
+cat >>"$work/meson-src_hand/meson.build" <<EOF
+sources = []
+palette_files = []
+foreach i : range(1, $palettes + 1)
+  sources += 'src/s@0@.c'.format(i)
+  palette_files += 'palettes/p@0@.pal'.format(i)
+endforeach
+executable('app', 'main.c', sources, vorn_palette.process(palette_files))
+EOF
+
+configure() {  # kind [generator]
   case $1 in
-    cmake-*) echo "cmake -S $work/$1 -B $work/$1/b -G Ninja" ;;
+    cmake-*) printf 'cmake -S %s -B %s -G %q' "$work/$1" "$work/$1/b" "${2:-Ninja}" ;;
     meson-*) echo "meson setup $work/$1/b $work/$1" ;;
   esac
 }
 
-# Median seconds of `command` over `runs` runs, each after `prepare`.
-median() {  # runs prepare command
-  hyperfine --warmup 1 --runs "$1" --prepare "$2" --export-csv "$work/median.csv" "$3" >/dev/null 2>&1
-  mawk -F, 'NR == 2 { print $4 }' "$work/median.csv"
+# Median seconds of each of two commands, one a line, in one hyperfine run, each run after its
+# own preparation.
+medians() {  # runs prepare command prepare command
+  hyperfine --warmup 1 --runs "$1" --prepare "$2" "$3" --prepare "$4" "$5" \
+    --export-csv "$work/median.csv" >/dev/null 2>&1
+  mawk -F, 'NR > 1 { print $4 }' "$work/median.csv"
 }
 
 ms() { mawk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
 ratio() { mawk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 
+# The medians of `step` for the hosts `vorn_kind` and `hand_kind`, as one row.
+step_row() {  # label step vorn_kind hand_kind [generator]
+  local label=$1 step=$2 generator=${5:-}
+  local vorn_build=$work/$3/b hand_build=$work/$4/b
+  local vorn_configure hand_configure
+  vorn_configure=$(configure "$3" "$generator")
+  hand_configure=$(configure "$4" "$generator")
+  case $step in
+    configure) read -r v h < <(medians 5 "rm -rf $vorn_build" "$vorn_configure" \
+                                 "rm -rf $hand_build" "$hand_configure" | paste -s -d ' ') ;;
+    build) read -r v h < <(medians 5 "rm -rf $vorn_build && $vorn_configure >/dev/null" \
+                             "ninja -C $vorn_build" \
+                             "rm -rf $hand_build && $hand_configure >/dev/null" \
+                             "ninja -C $hand_build" | paste -s -d ' ') ;;
+    no-op) read -r v h < <(medians 20 "ninja -C $vorn_build >/dev/null" "ninja -C $vorn_build" \
+                             "ninja -C $hand_build >/dev/null" "ninja -C $hand_build" |
+                             paste -s -d ' ') ;;
+  esac
+  printf '%-20s %-10s %10s %10s %12s\n' "$label" "$step" "$(ms "$v")" "$(ms "$h")" \
+    "$(ratio "$v" "$h")"
+}
+
 echo "in $work: $palettes palettes of $lines lines, $(nproc) cores"
-printf '%-7s %-10s %10s %10s %12s\n' host step vorn_ms hand_ms vorn/hand
-for system in cmake meson; do
-  for step in configure build no-op; do
-    results=()
-    for way in vorn hand; do
-      kind=$system-$way
-      case $step in
-        configure) results+=("$(median 5 "rm -rf $work/$kind/b" "$(configure "$kind")")") ;;
-        build) results+=("$(median 5 "rm -rf $work/$kind/b && $(configure "$kind") >/dev/null" \
-                              "ninja -C $work/$kind/b")") ;;
-        no-op) results+=("$(median 20 "ninja -C $work/$kind/b >/dev/null" "ninja -C $work/$kind/b")") ;;
-      esac
-    done
-    printf '%-7s %-10s %10s %10s %12s\n' "$system" "$step" "$(ms "${results[0]}")" \
-      "$(ms "${results[1]}")" "$(ratio "${results[0]}" "${results[1]}")"
-  done
+printf '%-20s %-10s %10s %10s %12s\n' host step vorn_ms hand_ms vorn/hand
+for step in configure build no-op; do
+  step_row cmake "$step" cmake-vorn cmake-hand
 done
+$(configure cmake-hand_paths) >/dev/null
+ninja -C "$work/cmake-hand_paths/b" >/dev/null
+step_row "cmake, vorn's paths" no-op cmake-vorn cmake-hand_paths
+for step in configure build no-op; do
+  step_row cmake-mc "$step" cmake-vorn cmake-hand "Ninja Multi-Config"
+done
+for step in configure build no-op; do
+  step_row "cmake-mc, per config" "$step" cmake-vorn cmake-hand_configs "Ninja Multi-Config"
+done
+for step in configure build no-op; do
+  step_row meson "$step" meson-vorn meson-hand
+done
+for kind in meson-src_vorn meson-src_hand; do
+  $(configure "$kind") >/dev/null
+  ninja -C "$work/$kind/b" >/dev/null
+done
+library_bytes=$(wc -c <"$work/meson-src_vorn/b/build.ninja")
+example_bytes=$(wc -c <"$work/meson-src_hand/b/build.ninja")
+printf '%-20s %-10s %10s %10s %12s\n' meson-src build.ninja "$library_bytes" "$example_bytes" \
+  "$(ratio "$library_bytes" "$example_bytes")"
+step_row meson-src no-op meson-src_vorn meson-src_hand

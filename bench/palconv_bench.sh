@@ -9,7 +9,9 @@
 #     `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values 0-255 a line, from a seeded
 #     generator);
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
-#   - vorn palette against palconv on the same palettes, paired in one hyperfine run;
+#   - vorn palette against palconv on the same palettes, paired in one hyperfine run, and, where
+#     valgrind is installed, the instructions each runs a line at 1M lines (callgrind's count,
+#     which the machine's load does not move);
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
 #     `true`; and on a 2-line palette, vorn palette and vorn stamp against `cp small.pal copy.c`.
 # Each conversion runs under `sh -c`, palconv too, so that all pay the same shell start; the start
@@ -18,7 +20,7 @@
 #   bench/palconv_bench.sh [build directory]       (default: build/sample, from the README's first command)
 # It works in a new directory under $TMPDIR (default /tmp): TMPDIR=/dev/shm times it on tmpfs.
 # Needs hyperfine, GNU time (/usr/bin/time), a C compiler (cc), an awk, sed and xxd (Debian:
-# hyperfine time gcc mawk xxd).
+# hyperfine time gcc mawk xxd; valgrind for the instruction counts).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -70,6 +72,14 @@ medians() {  # runs command...
 
 in_shell() { printf 'sh -c %q' "$1"; }
 
+# The instructions `command` runs, by callgrind's count, over `lines` lines.
+instructions_a_line() {  # lines command...
+  local lines=$1
+  shift
+  valgrind --tool=callgrind --callgrind-out-file=callgrind.out "$@" 2>&1 |
+    "$awk_cmd" -v lines="$lines" '/ refs:/ { gsub(",", "", $NF); printf "%.1f", $NF / lines }'
+}
+
 ratio() { "$awk_cmd" -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 ms() { "$awk_cmd" -v s="$1" 'BEGIN { printf "%.2f", s * 1000 }'; }
 peak_rss_kib() { "$gnu_time" -f %M "$palconv" 2>&1 >/dev/null | tail -n 1; }
@@ -81,6 +91,7 @@ row() {
 row input palconv_ms ufloor_ms plain_ms ufloor/plain cat_ms floor_ms awk_ms sed_ms xxd_ms \
   palconv/ufloor palconv/cat palconv/floor awk/palconv sed/palconv xxd/palconv rss_KiB
 vorn_rows=()
+instruction_rows=()
 for lines in 1000000 10000000; do
   make_lines "$lines" > o.pal
   "$palconv" && cp o.c as_large_as_output.c
@@ -96,6 +107,10 @@ for lines in 1000000 10000000; do
                         "$(in_shell "'$vorn' palette o.pal vorn.c")" | paste -s -d ' ')
   cmp -s vorn.c o.c || echo "bench: vorn palette and palconv made different lists" >&2
   vorn_rows+=("$((lines / 1000000))M lines:$p:$v")
+  if [ "$lines" -eq 1000000 ] && command -v valgrind >/dev/null; then
+    instruction_rows+=("$((lines / 1000000))M lines:$(instructions_a_line "$lines" "$palconv"):$(
+      instructions_a_line "$lines" "$vorn" palette o.pal vorn.c)")
+  fi
   rm as_large_as_output.c
   slow_runs=$(( lines > 1000000 ? 2 : 3 ))
   read -r a s x < <(medians "$slow_runs" "$(in_shell "$awk_cmd -f conversion.awk o.pal > o.c")" \
@@ -119,6 +134,15 @@ for row in "${vorn_rows[@]}"; do
   IFS=: read -r name p v <<<"$row"
   printf '%-19s %10s %10s %13s\n' "$name" "$(ms "$p")" "$(ms "$v")" "$(ratio "$v" "$p")"
 done
+
+if [ "${#instruction_rows[@]}" -gt 0 ]; then
+  echo
+  printf '%-19s %16s %13s %13s\n' "instructions a line" palconv vorn vorn/palconv
+  for row in "${instruction_rows[@]}"; do
+    IFS=: read -r name p v <<<"$row"
+    printf '%-19s %16s %13s %13s\n' "$name" "$p" "$v" "$(ratio "$v" "$p")"
+  done
+fi
 
 echo
 cp "$source_dir/sample/o.pal" o.pal

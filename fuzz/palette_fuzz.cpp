@@ -39,6 +39,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check_conversion(input, SIZE_MAX, scanner.scan, expected);
   }
   // One byte a read takes the general path for every line.
-  check_conversion(input, 1, scan_line, expected);
+  check_conversion(input, 1, fastest_line_scanner, expected);
   return 0;
 }

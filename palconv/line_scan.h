@@ -1,5 +1,6 @@
 // What the converter's fast path needs to know of the bytes a line starts with: which are
-// non-digits, where its separators must be, and which are '0', where a leading zero may be.
+// non-digits, which are spaces, where its separators must be, and which are '0', where a leading
+// zero may be; and where the lines of a longer span of bytes end.
 #pragma once
 
 #include <cstddef>
@@ -13,14 +14,22 @@
 // The bytes looked at a line: a plain line, "9999 9999 9999" CR LF, is at most 16.
 inline constexpr std::size_t line_window = 16;
 
+// The bytes whose CRs are found at once, one bit each in a 64-bit word.
+inline constexpr std::size_t line_ends_span = 64;
+
 // Facts of the 16 bytes from a line's start, one bit a byte: bit i for byte i.
 struct line_bits {
   std::uint32_t non_digits;  // bytes other than '0' to '9'
   std::uint32_t zeros;       // '0' bytes
+  std::uint32_t spaces;      // ' ' bytes
 };
 
-// The line bits of the 16 bytes from `bytes`, which must all be readable.
-using line_scanner = line_bits (*)(const char* bytes);
+// A scanner's two scans: the line bits of the 16 bytes from `bytes`, and the CRs of the 64 bytes
+// from `bytes` (bit i for byte i); all the bytes must be readable.
+struct line_scanner {
+  line_bits (*window)(const char* bytes);
+  std::uint64_t (*line_ends)(const char* bytes);
+};
 
 // The scanners are defined here, so that the converter can have them inlined.
 
@@ -57,14 +66,19 @@ inline std::uint32_t gathered(std::uint64_t top) {
   return static_cast<std::uint32_t>(((top >> 7) * gather) >> 56);
 }
 
+// Bit i set for each byte i of `word` that is `byte`.
+inline std::uint32_t bytes_equal_to(std::uint64_t word, char byte) {
+  const std::uint64_t differ = word ^ (static_cast<unsigned char>(byte) * each_byte);
+  return gathered(~top_bits_of_nonzero_bytes(differ) & top_bits);
+}
+
 // A byte is a digit when its high nibble is 3 and its low nibble, plus 6, stays below 16.
 inline line_bits scan_word(const char* bytes) {
   const std::uint64_t word = little_endian_word(bytes);
   const std::uint64_t not_digit = ((word & high_nibbles) ^ (0x30 * each_byte)) |
                                   (((word & low_nibbles) + 6 * each_byte) & high_nibbles);
-  const std::uint64_t not_zero = word ^ ('0' * each_byte);
-  return {gathered(top_bits_of_nonzero_bytes(not_digit)),
-          gathered(~top_bits_of_nonzero_bytes(not_zero) & top_bits)};
+  return {gathered(top_bits_of_nonzero_bytes(not_digit)), bytes_equal_to(word, '0'),
+          bytes_equal_to(word, ' ')};
 }
 
 }  // namespace line_scan_detail
@@ -74,28 +88,59 @@ inline line_bits scan_line_portably(const char* bytes) {
   const line_bits low = line_scan_detail::scan_word(bytes);
   const line_bits high = line_scan_detail::scan_word(bytes + line_scan_detail::word_bytes);
   return {low.non_digits | high.non_digits << line_scan_detail::word_bytes,
-          low.zeros | high.zeros << line_scan_detail::word_bytes};
+          low.zeros | high.zeros << line_scan_detail::word_bytes,
+          low.spaces | high.spaces << line_scan_detail::word_bytes};
+}
+
+inline std::uint64_t scan_line_ends_portably(const char* bytes) {
+  std::uint64_t ends = 0;
+  for (std::size_t i = 0; i < line_ends_span; i += line_scan_detail::word_bytes) {
+    const std::uint64_t word = line_scan_detail::little_endian_word(bytes + i);
+    ends |= std::uint64_t{line_scan_detail::bytes_equal_to(word, '\r')} << i;
+  }
+  return ends;
 }
 
 #if defined(__SSE2__)
 
-// One 16-byte compare with SSE2: a byte is a digit when its distance from '0', as an unsigned
-// byte, is at most 9; the compares give 0xFF for each digit and each '0', and movemask gathers
-// their top bits.
+// Bit i set for each byte i of `bytes` that is 0xFF.
+inline std::uint32_t marked_bytes(__m128i bytes) {
+  return static_cast<std::uint32_t>(_mm_movemask_epi8(bytes));
+}
+
+// One 16-byte compare with SSE2: moved down by '0' - 0x80, as signed bytes, the digits are -128
+// to -119 and every other byte is above; the compares give 0xFF for each non-digit, each '0' and
+// each space, and movemask gathers their top bits.
 inline line_bits scan_line(const char* bytes) {
   __m128i window{};
   std::memcpy(&window, bytes, line_window);
-  const __m128i zero_digit = _mm_set1_epi8('0');
-  const __m128i distance = _mm_sub_epi8(window, zero_digit);
-  const __m128i digit = _mm_cmpeq_epi8(_mm_min_epu8(distance, _mm_set1_epi8(9)), distance);
-  constexpr std::uint32_t all_window_bits = (1U << line_window) - 1;
-  return {~static_cast<std::uint32_t>(_mm_movemask_epi8(digit)) & all_window_bits,
-          static_cast<std::uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(window, zero_digit)))};
+  constexpr int digits_to_lowest = 0x80 - '0';
+  constexpr int highest_digit = -0x80 + 9;
+  const __m128i moved = _mm_add_epi8(window, _mm_set1_epi8(static_cast<char>(digits_to_lowest)));
+  const __m128i non_digit = _mm_cmpgt_epi8(moved, _mm_set1_epi8(static_cast<char>(highest_digit)));
+  return {marked_bytes(non_digit), marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8('0'))),
+          marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8(' ')))};
+}
+
+// Four 16-byte compares with SSE2.
+inline std::uint64_t scan_line_ends(const char* bytes) {
+  std::uint64_t ends = 0;
+  for (std::size_t i = 0; i < line_ends_span; i += line_window) {
+    __m128i part{};
+    std::memcpy(&part, bytes + i, line_window);
+    ends |= std::uint64_t{marked_bytes(_mm_cmpeq_epi8(part, _mm_set1_epi8('\r')))} << i;
+  }
+  return ends;
 }
 
 #else
 
 // Where the compiler targets no SSE2, the portable scanner.
 inline line_bits scan_line(const char* bytes) { return scan_line_portably(bytes); }
+inline std::uint64_t scan_line_ends(const char* bytes) { return scan_line_ends_portably(bytes); }
 
 #endif
+
+// The build's fastest scans, and the ones of every processor.
+inline constexpr line_scanner fastest_line_scanner{scan_line, scan_line_ends};
+inline constexpr line_scanner portable_line_scanner{scan_line_portably, scan_line_ends_portably};

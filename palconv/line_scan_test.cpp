@@ -14,29 +14,64 @@ using namespace test_support;
 
 // The line bits of a window, byte by byte, straight from their definition.
 line_bits expected_bits(const std::string& window) {
-  line_bits bits{0, 0};
+  line_bits bits{0, 0, 0};
   for (std::size_t i = 0; i < line_window; ++i) {
     const char c = window[i];
     bits.non_digits |= c >= '0' && c <= '9' ? 0 : 1U << i;
     bits.zeros |= c == '0' ? 1U << i : 0;
+    bits.spaces |= c == ' ' ? 1U << i : 0;
   }
   return bits;
 }
 
-// Every byte value at every place of the window, in windows of every alignment, so that each
-// scanner meets '/' and ':' beside the digits, and bytes with the top bit set, in every lane.
-TEST(ScanLine, MarksExactlyTheNonDigitsAndTheZeros) {
-  std::string bytes(256 * line_window + line_window, '\0');
+// The CRs of a span, byte by byte.
+std::uint64_t expected_line_ends(const std::string& span) {
+  std::uint64_t ends = 0;
+  for (std::size_t i = 0; i < line_ends_span; ++i) {
+    ends |= span[i] == '\r' ? std::uint64_t{1} << i : 0;
+  }
+  return ends;
+}
+
+// Bytes of every value at every place, in windows of every alignment.
+std::string every_byte_everywhere(std::size_t tail) {
+  std::string bytes(256 * line_window + tail, '\0');
   for (std::size_t i = 0; i < bytes.size(); ++i) {
     bytes[i] = static_cast<char>((i * 37 + i / 256) % 256);
   }
+  return bytes;
+}
+
+// Every byte value at every place of the window, in windows of every alignment, so that each
+// scanner meets '/' and ':' beside the digits, and bytes with the top bit set, in every lane.
+TEST(ScanLine, MarksExactlyTheNonDigitsZerosAndSpaces) {
+  const std::string bytes = every_byte_everywhere(line_window);
   for (std::size_t start = 0; start + line_window <= bytes.size(); ++start) {
     const std::string window = bytes.substr(start, line_window);
     const line_bits expected = expected_bits(window);
     for (const named_scanner& s : both_scanners) {
-      const line_bits bits = s.scan(bytes.data() + start);
+      const line_bits bits = s.scan.window(bytes.data() + start);
       ASSERT_EQ(bits.non_digits, expected.non_digits) << s.name << " at " << start;
       ASSERT_EQ(bits.zeros, expected.zeros) << s.name << " at " << start;
+      ASSERT_EQ(bits.spaces, expected.spaces) << s.name << " at " << start;
+    }
+  }
+}
+
+// The same bytes, and CRs in every lane of a span, the highest bit included.
+TEST(ScanLine, MarksExactlyTheCarriageReturnsOfASpan) {
+  const std::string bytes = every_byte_everywhere(line_ends_span);
+  std::string crs(2 * line_ends_span, 'x');
+  for (std::size_t i = 0; i < crs.size(); i += 3) {
+    crs[i] = '\r';
+  }
+  crs.back() = '\r';
+  for (const std::string& source : {bytes, crs}) {
+    for (std::size_t start = 0; start + line_ends_span <= source.size(); ++start) {
+      const std::uint64_t expected = expected_line_ends(source.substr(start, line_ends_span));
+      for (const named_scanner& s : both_scanners) {
+        ASSERT_EQ(s.scan.line_ends(source.data() + start), expected) << s.name << " at " << start;
+      }
     }
   }
 }
@@ -45,9 +80,10 @@ TEST(ScanLine, MarksExactlyTheNonDigitsAndTheZeros) {
 TEST(ScanLine, TheNeighboursOfEachClassAreOutsideIt) {
   const std::string window = "/0123456789:/9:0";
   for (const named_scanner& s : both_scanners) {
-    const line_bits bits = s.scan(window.data());
+    const line_bits bits = s.scan.window(window.data());
     EXPECT_EQ(bits.non_digits, 0b0101'1000'0000'0001U) << s.name;
     EXPECT_EQ(bits.zeros, 0b1000'0000'0000'0010U) << s.name;
+    EXPECT_EQ(bits.spaces, 0U) << s.name;
   }
 }
 

@@ -39,6 +39,15 @@ static_assert(copy_overrun >= field_word, "plain fields are copied as whole word
 constexpr std::size_t entry_room = longest_entry + copy_overrun;
 static_assert(palette_output_slack >= entry_room, "an entry may start anywhere in the block");
 
+// The fast path hands the output block on between spans of input (see line_scan.h), so the
+// entries of a whole span may go past the block's end: at most one a 7-byte line ("0 0 0" CR LF)
+// whose CR is in the span, and none longer than the plain " 9999, 9999, 9999," CR LF.
+constexpr std::size_t shortest_plain_line = 7;
+constexpr std::size_t longest_plain_entry = 20;
+constexpr std::size_t span_entries = line_ends_span / shortest_plain_line + 1;
+static_assert(palette_output_slack >= span_entries * longest_plain_entry + copy_overrun,
+              "the entries of a span may start just before the block's end");
+
 // The kept first bytes of a line that runs across blocks.
 struct line_text {
   std::size_t length;
@@ -310,119 +319,212 @@ constexpr std::size_t fast_path_reach = 18;
 static_assert(fast_path_reach >= line_window);
 static_assert(fast_path_reach >= 2 * most_plain_digits + 2 + field_word);
 
-// The separators' bytes of a plain line, in the order of the bytes that `found_separators` packs.
-constexpr std::uint32_t plain_separators =
-    std::uint32_t{field_separator} | std::uint32_t{field_separator} << 8 |
-    std::uint32_t{carriage_return} << 16 | std::uint32_t{line_feed} << 24;
+// Where the CR of a plain line can be, at the furthest: "9999 9999 9999" CR LF.
+constexpr std::size_t furthest_plain_cr = 3 * most_plain_digits + 2;
+static_assert(furthest_plain_cr + 2 <= line_window);
 
-std::uint32_t found_separators(const char* line, std::size_t first, std::size_t second,
-                               std::size_t cr) {
-  const auto byte = [line](std::size_t at) {
-    return std::uint32_t{static_cast<unsigned char>(line[at])};
-  };
-  return byte(first) | byte(second) << 8 | byte(cr) << 16 | byte(cr + 1) << 24;
+// Where a line's two spaces are, and whether it is plain.
+struct line_shape {
+  std::size_t first;
+  std::size_t second;
+  bool plain;
+};
+
+// A plain line's separators as one key: its spaces' bits and its CR's bit, three bits in all.
+// The key of a line whose non-digits before its CR are not exactly two spaces, or whose fields
+// are not all one to four digits long, is no plain key.
+struct plain_key {
+  std::uint16_t key;  // 0 in a slot no plain key takes
+  std::uint8_t first;
+  std::uint8_t second;
+  // The bits of the fields' first bytes, for the fields of two digits or more: a '0' there is a
+  // leading zero. 32 bits wide, so that a slot is 8 bytes, whose index scales in one step.
+  std::uint32_t long_field_starts;
+};
+
+// The plain keys by a multiplicative hash: a key's slot is the top 8 bits of its 32-bit product
+// with shape_hash, which no two of the 64 plain keys share (found by a search, checked below).
+// A line is of a plain shape when its slot holds its own key.
+constexpr std::uint32_t shape_hash = 0x6a8ac4bb;
+constexpr int shape_slot_bits = 8;
+constexpr std::size_t shape_slots = std::size_t{1} << shape_slot_bits;
+
+constexpr std::size_t shape_slot(std::uint32_t key) {
+  return static_cast<std::size_t>((key * shape_hash) >> (32 - shape_slot_bits));
 }
 
-// Whether the line at `line`, whose first three non-digits are at `first`, `second` and `cr`, is
-// plain: a space, a space and a CR with an LF right after it, with one to four digits before
-// each and no leading zero. One test of all: each length less one is below most_plain_digits (a
-// length of 0 wraps round), so their bits together are too, as most_plain_digits is a power of
-// two; and a field has a leading zero when its first byte is '0' and the next is a digit.
-bool is_plain_line(const char* line, const line_bits& bits, std::size_t first, std::size_t second,
-                   std::size_t cr) {
-  static_assert(std::has_single_bit(most_plain_digits));
-  const std::size_t lengths_less_one = (first - 1) | (second - first - 2) | (cr - second - 2);
-  const std::uint32_t field_starts = 1U | 2U << first | 2U << second;
-  const std::uint32_t leading_zeros = bits.zeros & field_starts & ~(bits.non_digits >> 1);
-  return (static_cast<int>(lengths_less_one < most_plain_digits) &
-          static_cast<int>(found_separators(line, first, second, cr) == plain_separators) &
-          static_cast<int>(leading_zeros == 0)) != 0;
+struct plain_key_table {
+  std::array<plain_key, shape_slots> slots;
+  bool keys_apart;  // no two plain keys share a slot
+};
+
+constexpr plain_key_table make_plain_keys() {
+  plain_key_table table{};
+  table.keys_apart = true;
+  for (std::size_t first = 1; first <= most_plain_digits; ++first) {
+    for (std::size_t second = first + 2; second <= first + 1 + most_plain_digits; ++second) {
+      for (std::size_t cr = second + 2; cr <= second + 1 + most_plain_digits; ++cr) {
+        const auto key = static_cast<std::uint32_t>(1U << first | 1U << second | 1U << cr);
+        const auto long_field = [](std::size_t start, std::size_t end) {
+          return end - start > 1 ? 1U << start : 0U;
+        };
+        plain_key& slot = table.slots[shape_slot(key)];
+        table.keys_apart = table.keys_apart && slot.key == 0;
+        slot = {static_cast<std::uint16_t>(key), static_cast<std::uint8_t>(first),
+                static_cast<std::uint8_t>(second),
+                long_field(0, first) | long_field(first + 1, second) | long_field(second + 1, cr)};
+      }
+    }
+  }
+  return table;
 }
 
-// The offset of the next separator in `non_digits` (a line's window), taken off them: 16, just
-// past the window, when none is left there, which is too far for a plain line and still within
-// the bytes the fast path may read.
-std::size_t take_separator(std::uint32_t& non_digits) {
-  constexpr std::uint32_t past_the_window = std::uint32_t{1} << line_window;
-  const auto offset = static_cast<std::size_t>(std::countr_zero(non_digits | past_the_window));
-  non_digits &= non_digits - 1;
-  return offset;
+constexpr plain_key_table plain_keys = make_plain_keys();
+static_assert(plain_keys.keys_apart, "shape_hash gives each plain key a slot of its own");
+
+// The shape of the line at `line`, whose CR is `cr` bytes in and whose window has `bits`. It is
+// plain when its key is a plain key, its separators are spaces, no field has a leading zero (a
+// '0' first in a field of two digits or more) and an LF follows the CR.
+inline line_shape shape_of_line(const char* line, const line_bits& bits, std::size_t cr) {
+  const std::uint32_t cr_bit = std::uint32_t{1} << cr;
+  const std::uint32_t separators = bits.non_digits & (cr_bit - 1);
+  const std::uint32_t key = separators | cr_bit;
+  const plain_key& slot = plain_keys.slots[shape_slot(key)];
+  const std::uint32_t leading_zeros = bits.zeros & slot.long_field_starts;
+  const std::uint32_t strays = (separators & ~bits.spaces) | leading_zeros;
+  return {slot.first, slot.second,
+          (static_cast<int>(slot.key == key) & static_cast<int>(strays == 0) &
+           static_cast<int>(line[cr + 1] == line_feed)) != 0};
 }
 
-char* put_field(char* to, const char* digits, std::size_t length) {
-  std::memcpy(to, digits, field_word);
-  return to + length;
+// The entry of a plain line, each piece put at its own offset from `to`, so that no piece waits
+// for the one before it: " " at 0, the first field at 1, ", " after it at first + 1, the second
+// at first + 3, ", " at second + 2, the third at second + 4 and ",\r\n" at cr + 3. Each field is
+// copied as a whole word and the entry's end as a whole 4-byte piece; the later pieces overwrite
+// what the words put past their fields.
+inline char* put_plain_entry(char* to, const char* line, const line_shape& shape, std::size_t cr) {
+  constexpr std::size_t entry_end_piece = 4;
+  static_assert(entry_end.size() < entry_end_piece && copy_overrun >= entry_end_piece);
+  const std::size_t first = shape.first;
+  const std::size_t second = shape.second;
+  put(to, entry_start);
+  std::memcpy(to + 1, line, field_word);
+  put(to + first + 1, value_separator);
+  std::memcpy(to + first + 3, line + first + 1, field_word);
+  put(to + second + 2, value_separator);
+  std::memcpy(to + second + 4, line + second + 1, field_word);
+  std::memcpy(to + cr + 3, ",\r\n", entry_end_piece);
+  return to + cr + 3 + entry_end.size();
+}
+
+// Where the fast path is: the line it is at, where its output goes, and the lines read so far.
+struct fast_path_place {
+  const char* line;
+  char* to;
+  std::uint64_t lines;
+};
+
+// Converts the plain lines whose CRs are among `ends`, the CRs of the span at `span`, from the
+// line at `place` on; false when one of them is not plain, where `place` is left. Where each line
+// ends is known before its bytes are looked at, so the lines' work overlaps.
+template <typename window_scan>
+inline bool convert_span_lines(fast_path_place& place, const char* span, std::uint64_t ends,
+                               window_scan scan) {
+  const char* line = place.line;
+  char* to = place.to;
+  std::uint64_t lines = place.lines;
+  bool all_plain = true;
+  for (; ends != 0; ends &= ends - 1) {
+    const auto cr =
+        static_cast<std::size_t>(span + static_cast<unsigned>(std::countr_zero(ends)) - line);
+    if (cr > furthest_plain_cr) {
+      all_plain = false;
+      break;
+    }
+    const line_shape shape = shape_of_line(line, scan(line), cr);
+    if (!shape.plain) {
+      all_plain = false;
+      break;
+    }
+    to = put_plain_entry(to, line, shape, cr);
+    line += cr + 2;
+    ++lines;
+  }
+  place = {line, to, lines};
+  return all_plain;
 }
 
 // The fast path: converts the plain lines from the input position on, for as long as they come.
-// Each line's first 16 bytes are scanned at once, and its separators are their first three
-// non-digits: the line is plain when they are a space, a space and a CR, with an LF right after
-// it, one to four digits before each and no leading zero. The fast path stops at any other line,
-// which read_line and write_entry then take; they give a plain line the same entry. It reads only
-// lines whose fast_path_reach bytes are all data, so no stale byte past the data is looked at.
-// Each field is copied as a whole word. `scan` is a callable, so that a scanner known here is
-// inlined into the loop.
-template <typename scanner>
-void convert_plain_lines_scanned_by(conversion& run, scanner scan) {
+// It finds the CRs of 64 bytes at once, and takes the lines from one CR to the next; each line's
+// first 16 bytes are then scanned at once. The line is plain when, before its CR, there are
+// exactly two non-digits, both spaces, one to four digits before each and no leading zero, and an
+// LF follows the CR. The fast path stops at any other line, which read_line and write_entry then
+// take; they give a plain line the same entry. It reads only spans of bytes that are all data,
+// with fast_path_reach bytes after their last, so no stale byte past the data is looked at. The
+// output block is handed on between spans, as the slack past it holds a span's entries. The scans
+// are callables, so that a scanner known here is inlined into the loop.
+template <typename window_scan, typename line_ends_scan>
+void convert_plain_lines_scanned_by(conversion& run, window_scan scan, line_ends_scan scan_ends) {
   input_buffer& in = run.in;
-  if (in.data_end < fast_path_reach) {
+  constexpr std::size_t span_reach = line_ends_span + fast_path_reach;
+  if (in.data_end < span_reach || in.position > in.data_end - span_reach) {
     return;
   }
-  const std::size_t last_start = in.data_end - fast_path_reach;
-  std::size_t start = in.position;
-  std::uint64_t lines = run.lines;
-  char* to = run.out.bytes + run.out.used;
+  const char* const last_span = in.bytes + (in.data_end - span_reach);
+  const char* span = in.bytes + in.position;
+  fast_path_place place{span, run.out.bytes + run.out.used, run.lines};
   const char* const block_end = run.out.bytes + palette_block_size;
-  while (start <= last_start) {
-    const char* const line = in.bytes + start;
-    const line_bits bits = scan(line);
-    std::uint32_t separators = bits.non_digits;
-    const std::size_t first = take_separator(separators);
-    const std::size_t second = take_separator(separators);
-    const std::size_t cr = take_separator(separators);
-    if (!is_plain_line(line, bits, first, second, cr)) {
+  while (convert_span_lines(place, span, scan_ends(span), scan)) {
+    // No CR left in the span: the next one starts where it stopped, unless the line is too long
+    // to be plain by then.
+    span += line_ends_span;
+    if (span > last_span || span > place.line + furthest_plain_cr) {
       break;
     }
-    if (to >= block_end) {
-      finish_output(run, to);
-      to = output_position(run);
+    if (place.to >= block_end) {
+      finish_output(run, place.to);
+      place.to = output_position(run);
       if (failed(run)) {
         break;
       }
     }
-    to = put(to, entry_start);
-    to = put_field(to, line, first);
-    to = put(to, value_separator);
-    to = put_field(to, line + first + 1, second - first - 1);
-    to = put(to, value_separator);
-    to = put_field(to, line + second + 1, cr - second - 1);
-    to = put(to, entry_end);
-    start += cr + 2;
-    ++lines;
   }
-  finish_output(run, to);
-  in.position = start;
-  run.lines = lines;
+  finish_output(run, place.to);
+  in.position = static_cast<std::size_t>(place.line - in.bytes);
+  run.lines = place.lines;
 }
 
 // The fast path with the run's scanner: the build's own are called by name, so that they are
-// inlined, any other through its pointer.
+// inlined, any other through its pointers.
 void convert_plain_lines(conversion& run) {
   const line_scanner scan = run.in.scan;
-  if (scan == scan_line) {
-    convert_plain_lines_scanned_by(run, [](const char* bytes) { return scan_line(bytes); });
-  } else if (scan == scan_line_portably) {
-    convert_plain_lines_scanned_by(run,
-                                   [](const char* bytes) { return scan_line_portably(bytes); });
+  if (scan.window == scan_line && scan.line_ends == scan_line_ends) {
+    convert_plain_lines_scanned_by(
+        run, [](const char* bytes) { return scan_line(bytes); },
+        [](const char* bytes) { return scan_line_ends(bytes); });
+  } else if (scan.window == scan_line_portably && scan.line_ends == scan_line_ends_portably) {
+    convert_plain_lines_scanned_by(
+        run, [](const char* bytes) { return scan_line_portably(bytes); },
+        [](const char* bytes) { return scan_line_ends_portably(bytes); });
   } else {
-    convert_plain_lines_scanned_by(run, scan);
+    convert_plain_lines_scanned_by(run, scan.window, scan.line_ends);
   }
 }
 
+// The size of the cache lines (and instruction fetch blocks) that code is aligned to.
+constexpr std::size_t code_line_size = 64;
+
 }  // namespace
 
-conversion_result convert_palette_with_scanner(palette_buffers& buffers, byte_source input,
-                                               byte_sink output, line_scanner scan) {
+// The fast path's loop is inlined here. The function starts on a cache line of its own, so that
+// the loop lies on the same boundaries in every program that links it: palconv and vorn then
+// convert at the same speed, which otherwise moves by a tenth or more with their other code.
+#if defined(__GNUC__)
+[[gnu::aligned(code_line_size)]]
+#endif
+conversion_result
+convert_palette_with_scanner(palette_buffers& buffers, byte_source input, byte_sink output,
+                             line_scanner scan) {
   conversion run{};
   run.in.source = input;
   run.in.scan = scan;
@@ -445,5 +547,5 @@ conversion_result convert_palette_with_scanner(palette_buffers& buffers, byte_so
 }
 
 conversion_result convert_palette(palette_buffers& buffers, byte_source input, byte_sink output) {
-  return convert_palette_with_scanner(buffers, input, output, scan_line);
+  return convert_palette_with_scanner(buffers, input, output, fastest_line_scanner);
 }

@@ -50,8 +50,8 @@ struct conversion_result {
 
 inline constexpr std::size_t palette_block_size = std::size_t{128} * 1024;
 
-// Room past the output block for the entry that fills it: the list is handed on in whole blocks.
-inline constexpr std::size_t palette_output_slack = 64;
+// Room past the output block for the entries that fill it: the list is handed on in whole blocks.
+inline constexpr std::size_t palette_output_slack = 256;
 
 // The work space of one conversion: its input and output blocks. It is large, so give it static
 // or heap storage rather than a small stack. A conversion keeps all its state here and in its own

@@ -34,7 +34,8 @@ palette_buffers& shared_buffers() {
   return buffers;
 }
 
-outcome run_conversion(memory_source source, memory_sink sink = {}, line_scanner scan = scan_line,
+outcome run_conversion(memory_source source, memory_sink sink = {},
+                       line_scanner scan = fastest_line_scanner,
                        palette_buffers& buffers = shared_buffers()) {
   const conversion_result result =
       convert_palette_with_scanner(buffers, source_of(source), sink_of(sink), scan);
@@ -245,6 +246,44 @@ TEST(ConvertPalette, FastAndGeneralPathsAgree) {
   }
 }
 
+// Every line of three fields of 0 to 6 digits, each field with and without a leading zero, alone
+// among plain lines and all in one input: the fast path must take exactly the plain shapes, and
+// place each field where its length puts it.
+TEST(ConvertPalette, EveryShapeOfFieldLengths) {
+  constexpr std::size_t longest_field = 6;
+  const std::string filler = many_palette_lines(8);
+  std::vector<std::string> lines;
+  for (std::size_t a = 0; a <= longest_field; ++a) {
+    for (std::size_t b = 0; b <= longest_field; ++b) {
+      for (std::size_t c = 0; c <= longest_field; ++c) {
+        for (const char lead : {'9', '0'}) {
+          const auto field = [lead](std::size_t length) {
+            std::string digits = std::string("123456").substr(0, length);
+            if (length > 0) {
+              digits[0] = lead;
+            }
+            return digits;
+          };
+          lines.push_back(field(a) + " " + field(b) + " " + field(c) + "\r\n");
+        }
+      }
+    }
+  }
+  std::string all_lines;
+  for (const std::string& line : lines) {
+    all_lines += line + filler;
+  }
+  for (const named_scanner& m : both_scanners) {
+    for (const std::string& line : lines) {
+      std::string input = filler;
+      input.append(line).append(filler);
+      ASSERT_EQ(run_conversion({input}, {}, m.scan).output, reference_list(input))
+          << '"' << line << "\", " << m.name;
+    }
+    EXPECT_EQ(run_conversion({all_lines}, {}, m.scan).output, reference_list(all_lines)) << m.name;
+  }
+}
+
 // Across input blocks and the output block's turns, with other lines among the plain ones and
 // reads of odd sizes, both scanners give the reference's list.
 TEST(ConvertPalette, BothScannersAgreeAcrossBlocks) {
@@ -284,8 +323,9 @@ std::string plain_lines_of_size(std::size_t size, std::size_t shift) {
 // A work space that was never used before, all zero, on the heap: where a scan reads stale bytes
 // past the data or past the input block, the sanitizers or the list show it, as a used work space
 // may hide it. The sizes are at and around the scanned window (16 bytes, and the 18 the fast path
-// reads of a line), its multiples and the end of the input block; right at a block's end, the
-// lines are shifted through every place a plain line's end can take there.
+// reads of a line), the span whose CRs are found at once (64 bytes, and 82 with a line's reach
+// after it), their multiples and the end of the input block; right at a block's end, the lines
+// are shifted through every place a plain line's end can take there.
 TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   struct sized_input {
     std::size_t size;
@@ -293,8 +333,10 @@ TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   };
   constexpr std::size_t longest_plain_line = 14;
   std::vector<sized_input> inputs;
-  for (const std::size_t end : {std::size_t{0}, std::size_t{8}, line_window, line_window + 2,
-                                4 * line_window, palette_block_size, 2 * palette_block_size}) {
+  for (const std::size_t end :
+       {std::size_t{0}, std::size_t{8}, line_window, line_window + 2, 4 * line_window,
+        line_ends_span + line_window + 2, 2 * line_ends_span + line_window + 2, palette_block_size,
+        2 * palette_block_size}) {
     for (std::size_t size = end < 12 ? 0 : end - 12; size <= end + 12; ++size) {
       inputs.push_back({size, 0});
     }

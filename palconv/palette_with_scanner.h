@@ -1,5 +1,6 @@
 // The converter with its line scanner chosen by the caller, so that tests and fuzz targets run
-// every scanner this build has through the same conversion. convert_palette uses scan_line.
+// every scanner this build has through the same conversion. convert_palette uses
+// fastest_line_scanner.
 #pragma once
 
 #include "line_scan.h"

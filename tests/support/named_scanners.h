@@ -10,7 +10,7 @@ struct named_scanner {
   const char* name;
 };
 
-inline constexpr named_scanner both_scanners[] = {{scan_line, "fastest scanner"},
-                                                  {scan_line_portably, "portable scanner"}};
+inline constexpr named_scanner both_scanners[] = {{fastest_line_scanner, "fastest scanner"},
+                                                  {portable_line_scanner, "portable scanner"}};
 
 }  // namespace test_support

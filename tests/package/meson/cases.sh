@@ -279,3 +279,33 @@ case_meson_readme_block() {
   succeeds "$build.log" ninja -C "$build"
   expect_match "$build.log" 'no work to do'
 }
+
+# The README's lines for a host of many palettes, after the example's own: a static library a
+# source, with just the lists it includes, whose objects the program takes. Each list is then an
+# order-only input of the one compile step that includes it, not of every step of the program,
+# and a changed palette converts and compiles again only what includes it.
+case_meson_many_palettes() {
+  needs meson ninja cc pkg-config
+  local source=$scratch/many-source build=$scratch/many
+  cp -R "$meson_here/many_palettes" "$source"
+  cp -R "$root/examples/meson-host/palettes" "$root/examples/meson-host/meson_options.txt" \
+    "$source/"
+  awk '/^executable\(/ { exit } { print }' "$root/examples/meson-host/meson.build" \
+    >"$source/meson.build"
+  readme_block '<!-- ci: meson many palettes block -->' >>"$source/meson.build"
+  succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 64"
+  expect_line "$build.out" "fire 2: 255"
+  grep '^build [^:]*sky\.c\.o:' "$build/build.ninja" >"$build.sky-step"
+  expect_match "$build.sky-step" 'sky\.inc'
+  expect_no_match "$build.sky-step" 'fire\.inc'
+  sed 's/^32 64 128/32 65 128/' "$source/palettes/sky.pal" >"$scratch/sky.pal"
+  cp "$scratch/sky.pal" "$source/palettes/sky.pal"
+  succeeds "$build.log" ninja -C "$build"
+  expect_match "$build.log" 'sky\.c\.o'
+  expect_no_match "$build.log" 'fire\.(c\.o|inc)'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 65"
+}
