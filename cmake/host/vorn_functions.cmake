@@ -544,33 +544,7 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: target \"${target}\" already has a palette named "
                         "\"${name}\"")
   endif()
-  # A ; splits the path in every list it goes through, and a \ is a separator on Windows only.
-  if(palette MATCHES "[;\\]")
-    message(FATAL_ERROR "vorn_add_palette: palette file \"${palette}\" has a ; or a \\ in its "
-                        "path; rename it, and write / between directories")
-  endif()
-  # vorn names the palette in its warnings as given, so it runs where the given name leads: the
-  # source directory, or the binary directory for a relative palette the build makes there.
-  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
-  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
-  if(IS_DIRECTORY "${source}" OR NOT EXISTS "${source}")
-    if(NOT IS_ABSOLUTE "${palette}" AND NOT EXISTS "${source}")
-      get_filename_component(made "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
-      get_source_file_property(made_here "${made}" GENERATED)
-      if(made_here)
-        set(base "${CMAKE_CURRENT_BINARY_DIR}")
-        set(source "${made}")
-      endif()
-    endif()
-    if(IS_DIRECTORY "${source}" OR NOT EXISTS "${source}")
-      get_source_file_property(generated "${source}" GENERATED)
-      cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${source}" NORMALIZE in_build_tree)
-      if(IS_DIRECTORY "${source}" OR NOT (generated OR (in_build_tree AND
-                                          NOT CMAKE_BINARY_DIR STREQUAL CMAKE_SOURCE_DIR)))
-        message(FATAL_ERROR "vorn_add_palette: palette file \"${source}\" not found")
-      endif()
-    endif()
-  endif()
+  _vorn_palette_file(vorn_add_palette "${palette}" base source)
 
   # The list's path as _vorn_config_path makes it, without the call.
   get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
@@ -613,6 +587,7 @@ endfunction()
 # the configure on a path that no list carries whole, or on a palette that is not there and that
 # the build does not make.
 function(_vorn_palette_file function palette base_var source_var)
+  # A ; splits the path in every list it goes through, and a \ is a separator on Windows only.
   string(FIND "${palette}" ";" semicolon)
   string(FIND "${palette}" "\\" backslash)
   if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1)
