@@ -30,20 +30,14 @@ const char* const output = "gen/sky.c";
 const std::string palette = "1 2 3\r\n$10 -1 70000\r\n";
 const std::string list = "{\r\n 1, 2, 3,\r\n 16, -1, 4464,\r\n}\r\n";
 
-struct run_result {
-  int exit_status;
-  std::string messages;
-};
+using run_result = command_result;
 
 // Runs the conversion in `dir` on `from` and `to`, named from there, with its messages caught.
 run_result convert_in(const scratch_dir& dir, const file_calls& calls, const char* from = input,
                       const char* to = output, bool fatal_warnings = false) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir.work());
-  captured_stream messages;
-  const int status = convert_palette_file(calls, from, to, fatal_warnings, messages.get());
-  fs::current_path(previous);
-  return {status, messages.text()};
+  return run_in(dir, [&](std::FILE* messages) {
+    return convert_palette_file(calls, from, to, fatal_warnings, messages);
+  });
 }
 
 // A directory with the palette in it, and an old output that a failed run must not leave.
@@ -55,13 +49,7 @@ struct palette_dir {
     write_file(dir.file(input), text);
     write_file(dir.file(output), "an old list\n");
   }
-  std::set<std::string> made() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> made() const { return names_in(dir.file("gen")); }
 };
 
 const std::set<std::string> just_the_output = {"sky.c"};

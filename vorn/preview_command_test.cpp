@@ -26,19 +26,13 @@ const char* const input = "palettes/sky.pal";
 const char* const output = "gen/sky.svg";
 const std::string palette = "0 0 0\r\n63 0 0\r\n0 32 63\r\n";
 
-struct run_result {
-  int exit_status;
-  std::string messages;
-};
+using run_result = command_result;
 
 run_result preview_in(const scratch_dir& dir, const file_calls& calls, const char* from = input,
                       const char* to = output, bool fatal_warnings = false) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir.work());
-  captured_stream messages;
-  const int status = preview_palette_file(calls, from, to, fatal_warnings, messages.get());
-  fs::current_path(previous);
-  return {status, messages.text()};
+  return run_in(dir, [&](std::FILE* messages) {
+    return preview_palette_file(calls, from, to, fatal_warnings, messages);
+  });
 }
 
 // A directory with the palette in it, and an old picture that a failed run must not leave.
@@ -50,13 +44,7 @@ struct palette_dir {
     write_file(dir.file(input), text);
     write_file(dir.file(output), "an old picture\n");
   }
-  std::set<std::string> made() const {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(dir.file("gen"))) {
-      names.insert(entry.path().filename().string());
-    }
-    return names;
-  }
+  std::set<std::string> made() const { return names_in(dir.file("gen")); }
 };
 
 const std::set<std::string> just_the_output = {"sky.svg"};

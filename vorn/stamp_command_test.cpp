@@ -33,20 +33,14 @@ clock_reading failed_clock() {
   return {~std::uint32_t{0}, false};
 }
 
-struct run_result {
-  int exit_status;
-  std::string messages;
-};
+using run_result = command_result;
 
 run_result stamp_in(const scratch_dir& dir, const file_calls& calls, clock_reading (*read)(),
                     const char* override_text, bool hidden) {
-  const fs::path previous = fs::current_path();
-  fs::current_path(dir.work());
-  captured_stream messages;
   clock_readings = 0;
-  const int status = write_stamp_file(calls, read, override_text, hidden, output, messages.get());
-  fs::current_path(previous);
-  return {status, messages.text()};
+  return run_in(dir, [&](std::FILE* messages) {
+    return write_stamp_file(calls, read, override_text, hidden, output, messages);
+  });
 }
 
 // The unit as hosts compile it: its visibility said where the compiler can, the names declared

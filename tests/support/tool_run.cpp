@@ -399,6 +399,14 @@ std::set<std::string> everything_in(const scratch_dir& dir) {
   return names;
 }
 
+std::set<std::string> names_in(const fs::path& directory) {
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(directory)) {
+    names.insert(entry.path().filename().string());
+  }
+  return names;
+}
+
 std::string read_and_close(std::FILE* file) {
   std::string text;
   std::rewind(file);

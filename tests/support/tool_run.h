@@ -145,6 +145,26 @@ std::string read_file(const std::filesystem::path& path);
 
 // Every file and directory under `dir.work()`, by its path from there with '/' between names.
 std::set<std::string> everything_in(const scratch_dir& dir);
+// The names of the entries of `directory` itself, such as what a run left beside its output.
+std::set<std::string> names_in(const std::filesystem::path& directory);
+
+// What a command run in this process gave back: its exit status and what it printed.
+struct command_result {
+  int exit_status;
+  std::string messages;
+};
+
+// Runs `command(messages)` with `dir.work()` as the current directory, and what it prints to
+// `messages` caught; the current directory is given back after it.
+template <typename Command>
+command_result run_in(const scratch_dir& dir, Command command) {
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.work());
+  captured_stream messages;
+  const int status = command(messages.get());
+  std::filesystem::current_path(previous);
+  return {status, messages.text()};
+}
 
 // What the stream `file` holds from its start; `file` is closed.
 std::string read_and_close(std::FILE* file);
