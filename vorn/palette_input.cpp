@@ -163,3 +163,20 @@ void print_warnings(std::FILE* messages, const char* input, const palette_warnin
     report_at_line(messages, input, warnings.stray_line_feed_line, kind, stray_line_feed_text);
   }
 }
+
+bool read_palette_through(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
+                          const char* input, entry_sink entries, palette_warnings* warnings,
+                          std::FILE* messages) {
+  const conversion_result result = read_palette_entries(buffers, {calls.read, source}, entries);
+  int error = result.status.error;
+  const int close_error = calls.close(source);
+  if (error == 0) {
+    error = close_error;
+  }
+  if (error != 0) {
+    report_failure(messages, "read", input, error);
+    return false;
+  }
+  *warnings = result.warnings;
+  return true;
+}

@@ -6,6 +6,7 @@
 
 #include "file_calls.h"
 #include "palette.h"
+#include "palette_entries.h"
 
 // Opens the palette `input` of a run that writes `output` into *source, with its state in
 // *state. When `output` is `input` under any name, or when that cannot be told, or when `input`
@@ -29,6 +30,13 @@ void report_changed_palette(std::FILE* messages, const char* input);
 
 // Prints the one line refusing `input` as no regular file, for a command that reads it twice.
 void report_palette_not_regular(std::FILE* messages, const char* input);
+
+// Reads the palette `input` through `source`, with `buffers`, handing its entries to `entries`,
+// and closes `source`; its warnings go to *warnings. A read or a close that fails prints the
+// run's one line and returns false.
+bool read_palette_through(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
+                          const char* input, entry_sink entries, palette_warnings* warnings,
+                          std::FILE* messages);
 
 bool any_warning(const palette_warnings& warnings);
 

@@ -31,19 +31,8 @@ bool same_range(const palette_range& a, const palette_range& b) {
 bool read_range(const file_calls& calls, std::FILE* source, const char* input, palette_range* range,
                 palette_warnings* warnings, std::FILE* messages) {
   *range = empty_range();
-  const conversion_result result =
-      read_palette_entries(buffers, {calls.read, source}, {take_into_range, range});
-  int error = result.status.error;
-  const int close_error = calls.close(source);
-  if (error == 0) {
-    error = close_error;
-  }
-  if (error != 0) {
-    report_failure(messages, "read", input, error);
-    return false;
-  }
-  *warnings = result.warnings;
-  return true;
+  return read_palette_through(buffers, calls, source, input, {take_into_range, range}, warnings,
+                              messages);
 }
 
 // The second reading, into the new version: the picture. Closes `source`.

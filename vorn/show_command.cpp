@@ -52,23 +52,6 @@ void list_entry(void* context, const palette_entry& entry) {
   put_text(text, "\n");
 }
 
-// Reads the palette through `source`, handing its entries to `entries`, and closes `source`.
-bool read_through(const file_calls& calls, std::FILE* source, const char* input, entry_sink entries,
-                  palette_warnings* warnings, std::FILE* messages) {
-  const conversion_result result = read_palette_entries(buffers, {calls.read, source}, entries);
-  int error = result.status.error;
-  const int close_error = calls.close(source);
-  if (error == 0) {
-    error = close_error;
-  }
-  if (error != 0) {
-    report_failure(messages, "read", input, error);
-    return false;
-  }
-  *warnings = result.warnings;
-  return true;
-}
-
 }  // namespace
 
 bool colours_listing(colour_choice choice, bool to_terminal, const char* no_color) {
@@ -107,14 +90,16 @@ int show_palette_file(const file_calls& calls, const char* input, bool coloured,
       return EXIT_FAILURE;
     }
     palette_range range = empty_range();
-    if (!read_through(calls, source, input, {take_into_range, &range}, &warnings, messages) ||
+    if (!read_palette_through(buffers, calls, source, input, {take_into_range, &range}, &warnings,
+                              messages) ||
         !open_palette_again(calls, input, read_state, &source, messages)) {
       return EXIT_FAILURE;
     }
     state.reading = reading_of(range);
   }
   start_text(out, {calls.write, listing});
-  const bool read = read_through(calls, source, input, {list_entry, &state}, &warnings, messages);
+  const bool read = read_palette_through(buffers, calls, source, input, {list_entry, &state},
+                                         &warnings, messages);
   error = flush_text(out);
   errno = 0;
   if (error == 0 && std::fflush(listing) != 0) {
