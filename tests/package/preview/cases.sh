@@ -31,14 +31,20 @@ case_preview_cmake() {
     fail "a palette warned of left its picture"
 
   say "vorn_add_palette_preview: misuse stops the configure with the function's message"
-  local call
-  for call in 'vorn_add_palette_preview(app sky)' \
-              'vorn_add_palette_preview(TARGET app NAME sky)' \
-              'vorn_add_palette_preview(app sky palettes/sky.pal EXTRA)' \
-              'vorn_add_palette_preview(app .sky palettes/sky.pal)' \
-              'vorn_add_palette_preview(app sky palettes/none.pal)' \
-              'vorn_add_palette_preview(nothing sky palettes/sky.pal)' \
-              'vorn_add_palette_preview(app fire palettes/fire.pal)'; do
+  # call|the start of its message
+  local misuses=(
+    'vorn_add_palette_preview(app sky)|takes a target, a name and a palette file; call'
+    'vorn_add_palette_preview(TARGET app NAME sky)|PALETTE is missing; call'
+    'vorn_add_palette_preview(app sky palettes/sky.pal EXTRA)|unexpected argument "EXTRA"'
+    'vorn_add_palette_preview(app .sky palettes/sky.pal)|".sky" is not a palette name'
+    'vorn_add_palette_preview(app cloud palettes/none.pal)|palette file "'"$source"'/palettes/none.pal" not found'
+    'vorn_add_palette_preview(nothing sky palettes/sky.pal)|no target named "nothing"'
+    'vorn_add_palette_preview(app fire palettes/fire.pal)|target "app" already has a preview of a palette named "fire"'
+  )
+  local misuse call message
+  for misuse in "${misuses[@]}"; do
+    call=${misuse%%|*}
+    message=${misuse#*|}
     cp "$here/preview/CMakeLists.txt" "$source/CMakeLists.txt"
     printf '%s\n' "$call" >>"$source/CMakeLists.txt"
     if cmake -S "$source" -B "$scratch/misuse" -G Ninja -DCMAKE_PREFIX_PATH="$prefix" \
@@ -46,7 +52,7 @@ case_preview_cmake() {
       cat "$scratch/misuse.log"
       fail "$call configured"
     fi
-    expect_match "$scratch/misuse.log" '^  vorn_add_palette_preview: '
+    expect_text "$scratch/misuse.log" "vorn_add_palette_preview: $message" "$call"
   done
 }
 
