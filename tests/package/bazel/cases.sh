@@ -23,12 +23,18 @@ _bazel_nginx() {
   command -v nginx 2>/dev/null || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; }
 }
 
-# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes, and
-# the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's rules_java), each
-# path in quotes, which Bazel's rc files take as a shell does, for a checkout whose path needs them.
+# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes and
+# program, and the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's
+# rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a checkout
+# whose path needs them.
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
+  # examples/host's program, which includes its lists by their paths from the workspace's root.
+  sed 's|^#include "\([a-z]*\)/o\.c"$|#include "app/\1/o.c"|' "$root/examples/host/main.c" \
+    >"$scratch/$1/app/main.c"
+  grep -qF '#include "app/sky/o.c"' "$scratch/$1/app/main.c" ||
+    fail "examples/host/main.c includes no sky/o.c for the Bazel host to take"
   readme_block '<!-- ci: bazel offline block -->' |
     sed -e "s|/path/to/rules_cc|\"$here/bazel/offline/rules_cc\"|" \
       -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/.bazelrc"
