@@ -4,7 +4,7 @@
 # `cp` of the picture it makes, with the time an entry, the picture's size and vorn's peak
 # resident memory: the time grows with the entries, and the memory stays what it is for the
 # smallest. Also vorn show --color=always of the largest into a file. Medians from hyperfine after
-# warm-up runs, every command without a shell.
+# warm-up runs, every command without a shell (the program's path quoted, as hyperfine splits it).
 #   bench/preview_bench.sh [build directory]      (default: build/sample, from the README's first command)
 # It works in a new directory under $TMPDIR (default /tmp). Needs hyperfine, GNU time
 # (/usr/bin/time) and an awk (Debian: hyperfine time mawk).
@@ -47,8 +47,8 @@ smallest_rss=""
 for entries in 4096 16384 65536; do
   make_palette "$entries" >"p$entries.pal"
   "$vorn" preview "p$entries.pal" "p$entries.svg"
-  mapfile -t times < <(medians "$vorn preview p$entries.pal p$entries.svg" \
-    "$vorn palette p$entries.pal p$entries.c" "cp p$entries.svg copy.svg")
+  mapfile -t times < <(medians "'$vorn' preview p$entries.pal p$entries.svg" \
+    "'$vorn' palette p$entries.pal p$entries.c" "cp p$entries.svg copy.svg")
   rss=$(peak_rss_kib "$vorn" preview "p$entries.pal" "p$entries.svg")
   smallest_rss=${smallest_rss:-$rss}
   row "$entries" "$(ms "${times[0]}")" "$(ms "${times[1]}")" "$(ms "${times[2]}")" \
@@ -56,7 +56,7 @@ for entries in 4096 16384 65536; do
     "$(( $(stat -c %s "p$entries.svg") / 1024 ))" "$rss" "$(ratio "$rss" "$smallest_rss")"
 done
 
-mapfile -t times < <(medians "$vorn show --color=always p65536.pal" "$vorn show p65536.pal")
+mapfile -t times < <(medians "'$vorn' show --color=always p65536.pal" "'$vorn' show p65536.pal")
 printf '\nvorn show, 65536 entries, to /dev/null  median_ms\n'
 printf '%-39s %9s\n' "--color=always (read twice)" "$(ms "${times[0]}")" \
   "no colour (read once)" "$(ms "${times[1]}")"
