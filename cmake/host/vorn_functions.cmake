@@ -51,21 +51,20 @@ endfunction()
 # generator every configuration of a build tree links its own libraries and may run its own vorn,
 # so each has its own file, under $<CONFIG>/, and a build of one never touches another's; each
 # configuration's file goes in `files_var`, for its source properties. Xcode takes no sources that
-# vary by configuration: there they share one file.
-function(_vorn_config_path dir relative out_var files_var)
-  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-  if(multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
-    set(files "")
-    foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-      list(APPEND files "${dir}/${config}/${relative}")
-    endforeach()
-    set(${out_var} "${dir}/$<CONFIG>/${relative}" PARENT_SCOPE)
+# vary by configuration: there they share one file. A macro, as vorn_add_palette calls it once a
+# palette: it sets the two variables in the caller's scope, and the caller's _vorn_multi_config.
+macro(_vorn_config_path dir relative out_var files_var)
+  get_property(_vorn_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
+  if(_vorn_multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
+    set(${out_var} "${dir}/$<CONFIG>/${relative}")
+    set(${files_var} ${CMAKE_CONFIGURATION_TYPES})
+    list(TRANSFORM ${files_var} PREPEND "${dir}/")
+    list(TRANSFORM ${files_var} APPEND "/${relative}")
   else()
-    set(files "${dir}/${relative}")
-    set(${out_var} "${files}" PARENT_SCOPE)
+    set(${out_var} "${dir}/${relative}")
+    set(${files_var} "${${out_var}}")
   endif()
-  set(${files_var} "${files}" PARENT_SCOPE)
-endfunction()
+endmacro()
 
 # Marks what the functions generate for `target` as units of their own: a unity build that took
 # the stamp into its batch would compile the whole batch again for each new stamp, and a
@@ -546,17 +545,7 @@ function(vorn_add_palette)
   endif()
   _vorn_palette_file(vorn_add_palette "${palette}" base source)
 
-  # The list's path as _vorn_config_path makes it, without the call.
-  get_property(multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
-  if(multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
-    set(list "${dir}/$<CONFIG>/palettes/${name}/o.c")
-    set(lists ${CMAKE_CONFIGURATION_TYPES})
-    list(TRANSFORM lists PREPEND "${dir}/")
-    list(TRANSFORM lists APPEND "/palettes/${name}/o.c")
-  else()
-    set(list "${dir}/palettes/${name}/o.c")
-    set(lists "${list}")
-  endif()
+  _vorn_config_path("${dir}" "palettes/${name}/o.c" list lists)
   # A changed command line converts the palette again (Ninja and the Makefile generators keep a
   # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
   set(fatal "")
