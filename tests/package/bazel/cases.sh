@@ -1,8 +1,8 @@
-# The Bazel host (tests/package/bazel/host; its app/BUILD.bazel is the README's Bazel BUILD block,
+# The Bazel host (tests/package/bazel/host; its app/BUILD.bazel is docs/bazel.md's BUILD block,
 # byte for byte, and one/ and two/ are packages as real projects write them, under
 # layering_check): vorn built from this checkout through its BUILD files, in the exec
 # configuration; rules_cc given as the local stand-in (offline/), and rules_java as Debian's
-# bazel-rules-java where it is installed, else as the stand-in, through the README's offline
+# bazel-rules-java where it is installed, else as the stand-in, through docs/bazel.md's offline
 # lines in each checkout's .bazelrc, as a host without network gives them. Each case builds
 # checkouts of the host of its own, each with its output base in the scratch tree; the first
 # checkout keeps one Bazel server for its builds, the others build in --batch, and the server is
@@ -24,7 +24,7 @@ _bazel_nginx() {
 }
 
 # _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes and
-# program, and the README's offline lines in its .bazelrc, naming the stand-ins (or Debian's
+# program, and docs/bazel.md's offline lines in its .bazelrc, naming the stand-ins (or Debian's
 # rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a checkout
 # whose path needs them.
 _bazel_checkout() {
@@ -233,7 +233,7 @@ _bazel_builds() {
   say "every public entry point of the rules_cc stand-in loads on this Bazel"
   _bazel_build a "$scratch/entry_points.json" -- //entry_points:loaded
 
-  say "bazel query takes the README's offline lines too"
+  say "bazel query takes docs/bazel.md's offline lines too"
   (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
      --output_base="$scratch/a-output" query --override_repository=vorn="$root" \
      'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
