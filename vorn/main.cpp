@@ -57,20 +57,31 @@ constexpr const char* usage =
 // The variable that turns colour off wherever a program would colour by itself (no-color.org).
 constexpr const char* no_color_variable = "NO_COLOR";
 
-// Whether standard output is a terminal that shows colour escapes: a Windows console does once
-// asked to.
+// Whether standard output is a terminal: on Windows, a console.
 bool output_is_terminal() {
 #ifdef _WIN32
-  if (_isatty(_fileno(stdout)) == 0) {
-    return false;
-  }
-  HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  return GetConsoleMode(console, &mode) != 0 &&
-         SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+  return _isatty(_fileno(stdout)) != 0 &&
+         GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
 #else
   return isatty(fileno(stdout)) != 0;
 #endif
+}
+
+// Whether a listing coloured as `choice` asks colours of standard output, and if so, lets a
+// Windows console show their escapes, which it does only once asked to; its mode is left alone
+// for a listing without colour.
+bool colours_output(colour_choice choice) {
+  const bool coloured =
+      colours_listing(choice, output_is_terminal(), std::getenv(no_color_variable));
+#ifdef _WIN32
+  HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
+  DWORD mode = 0;
+  if (coloured && GetConsoleMode(console, &mode) != 0) {
+    static_cast<void>(SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
+  }
+#endif
+  return coloured;
 }
 
 }  // namespace
@@ -97,10 +108,8 @@ int main(int argc, char** argv) {
       return preview_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
                                   stderr);
     case vorn_job::show:
-      return show_palette_file(
-          system_file_calls, call.input,
-          colours_listing(call.colour, output_is_terminal(), std::getenv(no_color_variable)),
-          stdout, stderr);
+      return show_palette_file(system_file_calls, call.input, colours_output(call.colour), stdout,
+                               stderr);
     case vorn_job::stamp:
       return write_stamp_file(
           system_file_calls, read_clock,

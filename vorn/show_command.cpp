@@ -105,11 +105,12 @@ int show_palette_file(const file_calls& calls, const char* input, bool coloured,
   if (error == 0 && std::fflush(listing) != 0) {
     error = last_error();
   }
-  if (error != 0) {
-    report_failure(messages, "write", listing_name, error);
+  // A failed reading has said its one line.
+  if (!read) {
     return EXIT_FAILURE;
   }
-  if (!read) {
+  if (error != 0) {
+    report_failure(messages, "write", listing_name, error);
     return EXIT_FAILURE;
   }
   print_warnings(messages, input, warnings, false);
