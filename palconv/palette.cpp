@@ -41,11 +41,13 @@ static_assert(palette_output_slack >= entry_room, "an entry may start anywhere i
 
 // The fast path hands the output block on between spans of input (see line_scan.h), so the
 // entries of a whole span may go past the block's end: at most one a 7-byte line ("0 0 0" CR LF)
-// whose CR is in the span, and none longer than the plain " 9999, 9999, 9999," CR LF.
+// whose CR is in the span, and none longer than the plain " 9999, 9999, 9999," CR LF. Its first
+// span may start where an entry of the slow path left the output, up to an entry past the end.
 constexpr std::size_t shortest_plain_line = 7;
 constexpr std::size_t longest_plain_entry = 20;
 constexpr std::size_t span_entries = line_ends_span / shortest_plain_line + 1;
-static_assert(palette_output_slack >= span_entries * longest_plain_entry + copy_overrun,
+static_assert(palette_output_slack >=
+                  longest_entry + span_entries * longest_plain_entry + copy_overrun,
               "the entries of a span may start just before the block's end");
 
 // The kept first bytes of a line that runs across blocks.
