@@ -31,18 +31,6 @@ using namespace test_support;
 
 namespace fs = std::filesystem;
 
-// The path of the UTF-8 `text`: std::filesystem reads a plain string in the ANSI code page on
-// Windows, which holds few of these names.
-// Every name under `dir`, from there, in UTF-8 with '/' between names: as the system lists them,
-// not as vorn's calls name them.
-std::set<std::string> names_under(const fs::path& dir) {
-  std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
-    names.insert(utf8_of(entry.path().lexically_relative(dir).generic_u8string()));
-  }
-  return names;
-}
-
 int write_new_file(const std::string& path, std::string_view bytes) {
   std::FILE* file = nullptr;
   int error = system_file_calls.create_new(path.c_str(), false, &file);

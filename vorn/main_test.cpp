@@ -684,22 +684,6 @@ TEST(Vorn, EachStampIsReadWhereItsVisibilitySays) {
 #endif
 }
 
-// The path of the UTF-8 `text`: std::filesystem reads a plain string in the ANSI code page on
-// Windows, which holds few names.
-fs::path utf8_path(std::string_view text) {
-  return fs::path(std::u8string(text.begin(), text.end()));
-}
-
-// Every name under `dir.work()` in UTF-8, from there, as the system lists them.
-names utf8_names_in(const scratch_dir& dir) {
-  names listed;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
-    const std::u8string name = entry.path().lexically_relative(dir.work()).generic_u8string();
-    listed.insert(std::string(name.begin(), name.end()));
-  }
-  return listed;
-}
-
 // The names vorn is given reach the system as they are: beyond the ANSI code page on Windows
 // (the euro sign is 0x80 in code page 1252, Greek and CJK are not in it), and bytes on POSIX.
 TEST(Vorn, TakesNamesBeyondTheCodePage) {
@@ -725,17 +709,17 @@ TEST(Vorn, TakesNamesBeyondTheCodePage) {
   for (const auto& c : cases) {
     const scratch_dir dir;
     if (c.palette != nullptr) {
-      write_file(dir.work() / utf8_path(c.palette), palette);
+      write_file(dir.work() / path_of(c.palette), palette);
     }
     const tool_result result = run_vorn(dir, c.call, "952610709");
     EXPECT_EQ(result.exit_status, 0) << c.output << ": " << result.err;
-    const std::string written = read_file(dir.work() / utf8_path(c.output));
+    const std::string written = read_file(dir.work() / path_of(c.output));
     if (c.palette != nullptr) {
       EXPECT_EQ(written, list) << c.output;
     } else {
       EXPECT_NE(written.find("\"9 March 2000\""), std::string::npos) << c.output;
     }
-    EXPECT_EQ(utf8_names_in(dir), c.left) << c.output;
+    EXPECT_EQ(everything_in(dir), c.left) << c.output;
   }
 }
 
@@ -751,14 +735,14 @@ TEST(Vorn, RefusesAnOutputThatIsThePaletteUnderANameBeyondTheCodePage) {
   };
   for (const auto& c : cases) {
     const scratch_dir dir;
-    const fs::path path = dir.work() / utf8_path(c.input);
+    const fs::path path = dir.work() / path_of(c.input);
     fs::create_directories(path.parent_path());
     write_file(path, palette);
-    const names before = utf8_names_in(dir);
+    const names before = everything_in(dir);
     const tool_result result = run_vorn(dir, {"palette", c.input, c.output});
     EXPECT_EQ(result.exit_status, 1) << c.output;
     EXPECT_EQ(read_file(path), palette) << c.output;
-    EXPECT_EQ(utf8_names_in(dir), before) << c.output;
+    EXPECT_EQ(everything_in(dir), before) << c.output;
   }
 }
 

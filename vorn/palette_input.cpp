@@ -112,10 +112,6 @@ bool open_palette_for(const file_calls& calls, const char* input, const char* ou
 bool open_palette_again(const file_calls& calls, const char* input, const file_state& read,
                         std::FILE** source, std::FILE* messages) {
   *source = nullptr;
-  if (!read.regular) {
-    report_palette_not_regular(messages, input);
-    return false;
-  }
   const int error = calls.open_input(input, source);
   if (error != 0) {
     report_failure(messages, "open", input, error);

@@ -17,7 +17,7 @@ bool open_palette_for(const file_calls& calls, const char* input, const char* ou
 
 // Opens `input` again for a second reading, into *source, when it is still the version `read`
 // that the first reading opened; else prints the run's one line and returns false, with nothing
-// open. A palette that is no regular file is refused: a second reading would find other bytes.
+// open. `read` is a regular file: a second reading of anything else would find other bytes.
 bool open_palette_again(const file_calls& calls, const char* input, const file_state& read,
                         std::FILE** source, std::FILE* messages);
 

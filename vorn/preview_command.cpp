@@ -40,17 +40,13 @@ int draw_palette(const file_calls& calls, std::FILE* source, const file_state& r
                  const char* input, const palette_range& range, file_replacement& replacement,
                  std::FILE* messages) {
   begin_preview(preview, {calls.write, replacement.file}, palette_name_of(input), range);
-  const conversion_result result =
-      read_palette_entries(buffers, {calls.read, source}, {take_swatch, &preview});
+  // The warnings are the first reading's, of the same version.
+  palette_warnings warnings{};
+  const bool read = read_palette_through(buffers, calls, source, input, {take_swatch, &preview},
+                                         &warnings, messages);
   const int write_error = end_preview(preview);
-  int read_error = result.status.error;
-  const int close_error = calls.close(source);
-  if (read_error == 0) {
-    read_error = close_error;
-  }
-  if (read_error != 0) {
+  if (!read) {
     abandon_replacement(calls, &replacement);
-    report_failure(messages, "read", input, read_error);
     return EXIT_FAILURE;
   }
   if (write_error != 0) {

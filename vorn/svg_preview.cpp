@@ -262,7 +262,6 @@ void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
   preview.range = range;
   preview.reading = reading_of(range);
   preview.large = range.entries <= most_large_swatches;
-  preview.drawn = 0;
   preview.drawn_range = empty_range();
   text_output& out = preview.out;
   const std::uint64_t width = picture_width(preview);
@@ -286,8 +285,9 @@ void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
 void draw_swatch(svg_preview& preview, const palette_entry& entry) {
   text_output& out = preview.out;
   const swatch_size& size = size_of(preview);
-  const std::uint64_t column = preview.drawn % swatches_a_row;
-  const std::uint64_t row = preview.drawn / swatches_a_row;
+  const std::uint64_t drawn = preview.drawn_range.entries;
+  const std::uint64_t column = drawn % swatches_a_row;
+  const std::uint64_t row = drawn / swatches_a_row;
   const std::uint64_t x = margin + column * cell_of(size);
   const std::uint64_t y = swatches_top + row * cell_of(size);
   const swatch_colour colour = colour_of(entry, preview.reading);
@@ -310,7 +310,6 @@ void draw_swatch(svg_preview& preview, const palette_entry& entry) {
   }
   put_text(out, "</g>\n");
   widen_range(preview.drawn_range, entry);
-  ++preview.drawn;
 }
 
 void take_swatch(void* context, const palette_entry& entry) {

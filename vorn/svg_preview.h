@@ -21,8 +21,7 @@ struct svg_preview {
   palette_range range;  // of the whole palette, from the first pass
   level_reading reading;
   bool large;
-  std::uint64_t drawn;
-  palette_range drawn_range;  // of the entries drawn, which must come to `range`
+  palette_range drawn_range;  // of the entries drawn so far, which must come to `range`
 };
 
 // Starts the picture of the palette `name`, whose entries have `range`, on `sink`: its size, its

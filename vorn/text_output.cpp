@@ -1,5 +1,6 @@
 #include "text_output.h"
 
+#include <charconv>
 #include <cstring>
 
 namespace {
@@ -15,26 +16,11 @@ void hand_on(text_output& out) {
   out.used = 0;
 }
 
-// The decimal digits of `number` at the end of `digits`; returns where they start.
-char* digits_of(std::uint64_t number, char* end) {
-  char* at = end;
-  do {
-    *--at = static_cast<char>('0' + number % 10);
-    number /= 10;
-  } while (number != 0);
-  return at;
-}
-
-std::string_view number_text(std::int64_t number, char (&digits)[longest_number]) {
-  char* const end = digits + longest_number;
-  // The magnitude taken in unsigned arithmetic, where the most negative number has one too.
-  const std::uint64_t magnitude =
-      number < 0 ? ~static_cast<std::uint64_t>(number) + 1 : static_cast<std::uint64_t>(number);
-  char* start = digits_of(magnitude, end);
-  if (number < 0) {
-    *--start = '-';
-  }
-  return {start, static_cast<std::size_t>(end - start)};
+// The decimal text of `number`, in `digits`.
+template <typename Number>
+std::string_view decimal_text(Number number, char (&digits)[longest_number]) {
+  const std::to_chars_result end = std::to_chars(digits, digits + longest_number, number);
+  return {digits, static_cast<std::size_t>(end.ptr - digits)};
 }
 
 }  // namespace
@@ -60,14 +46,12 @@ void put_text(text_output& out, std::string_view text) {
 
 void put_unsigned(text_output& out, std::uint64_t number) {
   char digits[longest_number];
-  char* const end = digits + longest_number;
-  const char* const start = digits_of(number, end);
-  put_text(out, {start, static_cast<std::size_t>(end - start)});
+  put_text(out, decimal_text(number, digits));
 }
 
 void put_signed(text_output& out, std::int64_t number) {
   char digits[longest_number];
-  put_text(out, number_text(number, digits));
+  put_text(out, decimal_text(number, digits));
 }
 
 void put_hex_byte(text_output& out, std::uint8_t byte) {
@@ -77,7 +61,7 @@ void put_hex_byte(text_output& out, std::uint8_t byte) {
 
 void put_aligned(text_output& out, std::int64_t number, std::size_t width) {
   char digits[longest_number];
-  const std::string_view text = number_text(number, digits);
+  const std::string_view text = decimal_text(number, digits);
   for (std::size_t i = text.size(); i < width; ++i) {
     put_text(out, " ");
   }

@@ -391,18 +391,21 @@ std::string read_file(const fs::path& path) {
   return bytes.str();
 }
 
-std::set<std::string> everything_in(const scratch_dir& dir) {
+std::set<std::string> names_under(const fs::path& dir) {
   std::set<std::string> names;
-  for (const auto& entry : fs::recursive_directory_iterator(dir.work())) {
-    names.insert(entry.path().lexically_relative(dir.work()).generic_string());
+  for (const auto& entry : fs::recursive_directory_iterator(dir)) {
+    const std::u8string name = entry.path().lexically_relative(dir).generic_u8string();
+    names.insert(std::string(name.begin(), name.end()));
   }
   return names;
 }
 
+std::set<std::string> everything_in(const scratch_dir& dir) { return names_under(dir.work()); }
+
 std::set<std::string> names_in(const fs::path& directory) {
   std::set<std::string> names;
   for (const auto& entry : fs::directory_iterator(directory)) {
-    names.insert(entry.path().filename().string());
+    names.insert(utf8_of(entry.path().filename()));
   }
   return names;
 }

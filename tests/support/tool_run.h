@@ -143,9 +143,13 @@ std::string utf8_of(const std::filesystem::path& path);
 
 std::string read_file(const std::filesystem::path& path);
 
-// Every file and directory under `dir.work()`, by its path from there with '/' between names.
+// Every file and directory under `dir`, by its path from there in UTF-8 with '/' between names:
+// as the system lists them, not as the code under test names them.
+std::set<std::string> names_under(const std::filesystem::path& dir);
+// Every file and directory under `dir.work()`, as names_under gives them.
 std::set<std::string> everything_in(const scratch_dir& dir);
-// The names of the entries of `directory` itself, such as what a run left beside its output.
+// The names, in UTF-8, of the entries of `directory` itself, such as what a run left beside its
+// output.
 std::set<std::string> names_in(const std::filesystem::path& directory);
 
 // What a command run in this process gave back: its exit status and what it printed.
