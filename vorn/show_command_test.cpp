@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "failing_file_calls.h"
+#include "palette_samples.h"
 #include "tool_run.h"
 
 #ifndef _WIN32
@@ -106,6 +107,24 @@ TEST(ShowPaletteFile, FailuresAreOneLine) {
 }
 
 #ifndef _WIN32
+// A reading that fails after the listing has begun, into a full device: the run says the one
+// line of the first failure, the reading's, not a second of the listing's.
+TEST(ShowPaletteFile, AReadingAndAListingThatBothFailSayOneLine) {
+  const scratch_dir dir;
+  write_file(dir.file("sky.pal"), plain_palette_lines(100000));
+  std::FILE* const full = std::fopen("/dev/full", "w");
+  ASSERT_NE(full, nullptr) << std::strerror(errno);
+  captured_stream messages;
+  const int status =
+      show_palette_file(calls_failing({file_call::read, EIO, 2}),
+                        dir.file("sky.pal").string().c_str(), false, full, messages.get());
+  static_cast<void>(std::fclose(full));
+  EXPECT_EQ(status, 1);
+  const std::string text = messages.text();
+  EXPECT_EQ(text.rfind("vorn: cannot read ", 0), 0U) << text;
+  EXPECT_EQ(text.find('\n'), text.size() - 1) << text;
+}
+
 // A device gives other bytes, or none, when read again: a coloured listing refuses it before
 // reading it, and a plain one, which reads it once, lists it.
 TEST(ShowPaletteFile, ColoursOnlyARegularFile) {
