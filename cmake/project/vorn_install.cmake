@@ -97,15 +97,54 @@ endfunction()
 _vorn_pc_dir(pc_bindir "${CMAKE_INSTALL_BINDIR}" exec_prefix)
 _vorn_pc_dir(pc_includedir "${CMAKE_INSTALL_INCLUDEDIR}" prefix)
 _vorn_pc_dir(pc_headerdir "${VORN_HEADER_ONLY_DIR}" prefix)
+# Where SCons hosts' tool is installed (below).
+set(VORN_SCONS_DIR ${CMAKE_INSTALL_DATADIR}/vorn/scons)
+_vorn_pc_dir(pc_sconsdir "${VORN_SCONS_DIR}" prefix)
 install(CODE "
   set(pc_prefix \"\${CMAKE_INSTALL_PREFIX}\")
   set(pc_bindir [[${pc_bindir}]])
   set(pc_includedir [[${pc_includedir}]])
   set(pc_headerdir [[${pc_headerdir}]])
+  set(pc_sconsdir [[${pc_sconsdir}]])
   set(pc_version [[${PROJECT_VERSION}]])
   configure_file([[${PROJECT_SOURCE_DIR}/cmake/host/vorn.pc.in]] [[${PROJECT_BINARY_DIR}/vorn.pc]] @ONLY)
 ")
 install(FILES ${PROJECT_BINARY_DIR}/vorn.pc DESTINATION ${VORN_PKGCONFIG_DIR})
+
+# SCons hosts' tool, in the directory that vorn.pc names as sconsdir. It finds its vorn and the
+# header's directory from its own, so the packages work wherever they are unpacked; absolute
+# install directories are written in full.
+function(_vorn_scons_path variable dir)
+  if(IS_ABSOLUTE "${dir}")
+    set(${variable} "${dir}" PARENT_SCOPE)
+  elseif(IS_ABSOLUTE "${VORN_SCONS_DIR}")
+    set(${variable} "\${CMAKE_INSTALL_PREFIX}/${dir}" PARENT_SCOPE)
+  else()
+    file(RELATIVE_PATH relative "/prefix/${VORN_SCONS_DIR}" "/prefix/${dir}")
+    set(${variable} "${relative}" PARENT_SCOPE)
+  endif()
+endfunction()
+_vorn_scons_path(scons_to_bindir "${CMAKE_INSTALL_BINDIR}")
+_vorn_scons_path(scons_to_headerdir "${VORN_HEADER_ONLY_DIR}")
+# SCons looks in /usr/share/scons/site_scons/site_tools by itself: an install into /usr (the
+# .deb's) links the tool there, so env.Tool('vorn') needs no toolpath.
+set(VORN_SCONS_SITE_TOOLS /usr/share/scons/site_scons/site_tools)
+install(CODE "
+  set(scons_to_bindir \"${scons_to_bindir}\")
+  set(scons_to_headerdir \"${scons_to_headerdir}\")
+  configure_file([[${PROJECT_SOURCE_DIR}/cmake/host/vorn.py.in]] [[${PROJECT_BINARY_DIR}/scons/vorn.py]] @ONLY)
+  if(CMAKE_INSTALL_PREFIX STREQUAL \"/usr\")
+    set(tool [[${VORN_SCONS_DIR}/vorn.py]])
+    if(NOT IS_ABSOLUTE \"\${tool}\")
+      set(tool \"/usr/\${tool}\")
+    endif()
+    file(RELATIVE_PATH tool [[${VORN_SCONS_SITE_TOOLS}]] \"\${tool}\")
+    file(MAKE_DIRECTORY \"\$ENV{DESTDIR}${VORN_SCONS_SITE_TOOLS}\")
+    file(CREATE_LINK \"\${tool}\" \"\$ENV{DESTDIR}${VORN_SCONS_SITE_TOOLS}/vorn.py\" SYMBOLIC)
+    message(STATUS \"Installing: \$ENV{DESTDIR}${VORN_SCONS_SITE_TOOLS}/vorn.py -> \${tool}\")
+  endif()
+")
+install(FILES ${PROJECT_BINARY_DIR}/scons/vorn.py DESTINATION ${VORN_SCONS_DIR})
 
 # Autotools hosts' macro VORN_PROG_VORN, where aclocal looks for the macros of a prefix.
 install(FILES ${PROJECT_SOURCE_DIR}/cmake/host/vorn.m4 DESTINATION ${CMAKE_INSTALL_DATADIR}/aclocal)
