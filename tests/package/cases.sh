@@ -16,7 +16,7 @@ case_tools_only() {
               share/cmake/vorn/vornConfig.cmake \
               share/cmake/vorn/vornConfigVersion.cmake share/cmake/vorn/vorn_functions.cmake \
               share/pkgconfig/vorn.pc share/aclocal/vorn.m4 share/doc/vorn/copyright \
-              share/doc/vorn/changelog.gz; do
+              share/doc/vorn/changelog.gz share/vorn/scons/vorn.py; do
     [ -f "$prefix/$file" ] || fail "not installed: $file"
   done
 
@@ -37,6 +37,11 @@ case_tools_only() {
   [ -z "$("${system_pc[@]}" --cflags vorn | tr -d ' ')" ] || fail "system vorn.pc: Cflags"
   [ "$("${system_pc[@]}" --variable=headerdir vorn)" = /usr/share/vorn/include ] ||
     fail "system vorn.pc: headerdir"
+  # SCons's tool: linked where SCons looks by itself for an install into /usr alone.
+  [ "$("${system_pc[@]}" --variable=sconsdir vorn)" = /usr/share/vorn/scons ] || fail "system vorn.pc: sconsdir"
+  [ "$(readlink "$scratch/stage/usr/share/scons/site_scons/site_tools/vorn.py")" = ../../../vorn/scons/vorn.py ] ||
+    fail "the install into /usr links no SCons tool into site_tools"
+  [ ! -e "$prefix/share/scons" ] || fail "an install into $prefix made share/scons"
 
   say "absolute install directories give vorn.pc full paths; the package rules without an install"
   cmake "$scratch/tools" -DCMAKE_INSTALL_BINDIR=/opt/vorn/bin -DCMAKE_INSTALL_INCLUDEDIR=/opt/vorn/include \
@@ -45,6 +50,7 @@ case_tools_only() {
   expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "bindir=/opt/vorn/bin"
   expect_line "$scratch/absolute/usr/share/pkgconfig/vorn.pc" "includedir=/opt/vorn/include"
   [ -x "$scratch/absolute/opt/vorn/bin/vorn" ] || fail "not installed: /opt/vorn/bin/vorn"
+  expect_line "$scratch/absolute/usr/share/vorn/scons/vorn.py" '_TOOL_TO_BINDIR = "/opt/vorn/bin"'
   CC=/bin/false cmake -S "$root" -B "$scratch/no-install" -G Ninja -DVORN_BUILD_TESTS=OFF \
     -DVORN_INSTALL=OFF -DVORN_COMPRESS_MAN_PAGES=ON --no-warn-unused-cli >"$scratch/no-install.log" 2>&1 ||
     { cat "$scratch/no-install.log"; fail "VORN_INSTALL=OFF with VORN_COMPRESS_MAN_PAGES=ON"; }
@@ -231,6 +237,7 @@ case_packages() {
   echo "$deb_file and $tgz_file: bit-identical"
   dpkg-deb --contents "$scratch/package-first/$deb_file" | tee "$scratch/contents.txt"
   expect_match "$scratch/contents.txt" ' \./usr/share/aclocal/vorn\.m4$'
+  expect_match "$scratch/contents.txt" ' \./usr/share/scons/site_scons/site_tools/vorn\.py -> \.\./\.\./\.\./vorn/scons/vorn\.py$'
   # With no option given: no error and no warning.
   lintian --tag-display-limit 0 "$scratch/package-first/$deb_file" | tee "$scratch/lintian.log"
   expect_no_match "$scratch/lintian.log" '^[EW]:'

@@ -6,11 +6,13 @@
 
 sc_here=$here/scons
 
-# sc_host NAME: host/ copied to $scratch/NAME with docs/scons.md's block in its SConscript, found
-# through the install's vorn.pc, unless PKG_CONFIG_PATH is set already; sets `host`.
+# sc_host NAME: host/ copied to NAME in a directory of $scratch with a space and a "$", with
+# docs/scons.md's block in its SConscript, found through the install's vorn.pc, unless
+# PKG_CONFIG_PATH is set already; sets `host`.
 sc_host() {
   needs scons pkg-config cc
-  host=$scratch/$1
+  host="$scratch/a \$x dir/$1"
+  mkdir -p "${host%/*}"
   cp -R "$sc_here/host" "$host"
   put_readme_block "$sc_here/host/src/SConscript" '<!-- ci: scons block -->' "$host/src/SConscript"
   export PKG_CONFIG_PATH=${PKG_CONFIG_PATH:-$prefix/share/pkgconfig}
