@@ -179,6 +179,9 @@ env = Environment(tools=['vorn'], toolpath=toolpath)
 print('added to ENV: ' + ' '.join(sorted(set(env['ENV']) - set(plain['ENV']))))
 print('SOURCE_DATE_EPOCH: ' + env['ENV'].get('SOURCE_DATE_EPOCH', ''))
 print('CPPPATH: ' + ' '.join(str(directory) for directory in env['CPPPATH']))
+for overrides in [{}, {'VORNFATALWARNINGS': False}, {'VORNFORMAT': 'jasc', 'VORNLEVELS': 6}]:
+    command = env.Override(overrides).subst('$VORNPALETTECOM', target=[File('o.c')], source=[File('a.pal')])
+    print('palette %s: %s' % (sorted(overrides.items()), command.split(' palette ', 1)[1]))
 tool = Tool('vorn', toolpath=toolpath)
 print('exists: %s' % tool.exists(env))
 print('exists without vorn: %s' % tool.exists(env.Clone(VORN='/no/such/vorn')))
@@ -187,11 +190,15 @@ EOF
 }
 
 # The tool hands SOURCE_DATE_EPOCH on and no other variable; exists() gives the vorn installed
-# beside it, or nothing; CPPPATH gets the directory of the header alone.
+# beside it, or nothing; CPPPATH gets the directory of the header alone; the palette's options
+# follow the construction variables.
 case_scons_environment() {
   needs scons
   local log=$scratch/environment.log
   sc_environment "$log" SOURCE_DATE_EPOCH=951868799 VORN_OTHER=1 -- toolpath="$prefix/share/vorn/scons"
+  expect_line "$log" "palette []: --fatal-warnings -- a.pal o.c"
+  expect_line "$log" "palette [('VORNFATALWARNINGS', False)]: -- a.pal o.c"
+  expect_line "$log" "palette [('VORNFORMAT', 'jasc'), ('VORNLEVELS', 6)]: --fatal-warnings --from=jasc --levels=6 -- a.pal o.c"
   expect_line "$log" "added to ENV: SOURCE_DATE_EPOCH"
   expect_line "$log" "SOURCE_DATE_EPOCH: 951868799"
   expect_line "$log" "CPPPATH: $prefix/share/vorn/include"
