@@ -17,11 +17,13 @@ atm_new_vorn() {
 }
 
 # The macro alone, in macro/: configure.ac calls VORN_PROG_VORN with the minimum version given,
-# through aclocal finding the installed vorn.m4 by ACLOCAL_PATH.
-atm_macro_configure() {  # NAME MINIMUM-VERSION
+# and ACTION-IF-NOT-FOUND when OPTIONAL is yes, through aclocal finding the installed vorn.m4 by
+# ACLOCAL_PATH.
+atm_macro_configure() {  # NAME MINIMUM-VERSION [OPTIONAL]
   local dir=$scratch/$1
   cp -R "$atm_here/macro" "$dir"
-  (cd "$dir" && VORN_MIN=$2 ACLOCAL_PATH=$prefix/share/aclocal aclocal && VORN_MIN=$2 autoconf) \
+  (cd "$dir" && export VORN_MIN=$2 VORN_OPTIONAL=${3:-no} &&
+     ACLOCAL_PATH=$prefix/share/aclocal aclocal && autoconf) \
     >"$dir.log" 2>&1 || { cat "$dir.log"; fail "aclocal and autoconf of VORN_PROG_VORN($2)"; }
 }
 
@@ -43,16 +45,21 @@ case_autotools_macro() {
   local other=$scratch/other/bin copy
   mkdir -p "$other"
   cp "$prefix/bin/vorn" "$other/vorn"
-  atm_macro_configure any ''
-  atm_macro_configure v1 1
-  atm_macro_configure v99 99
+  local minimum
+  for copy in any v1 v99; do
+    minimum=${copy#v}
+    [ "$copy" != any ] || minimum=
+    atm_macro_configure "$copy" "$minimum"
+    atm_macro_configure "optional-$copy" "$minimum" yes
+  done
 
-  say "found through vorn.pc, with and without a minimum version"
-  for copy in any v1; do
+  say "found through vorn.pc, with and without a minimum version, which runs ACTION-IF-FOUND"
+  for copy in any v1 optional-any optional-v1; do
     atm_macro_run "$copy" PKG_CONFIG_PATH="$PKG_CONFIG_PATH" -- ||
       { cat "$scratch/$copy.log"; fail "VORN_PROG_VORN through vorn.pc ($copy)"; }
     expect_line "$scratch/$copy/vorn.out" "VORN=$prefix/bin/vorn"
     expect_match "$scratch/$copy/vorn.out" "^VORN_CFLAGS=-I$prefix/include *\$"
+    expect_line "$scratch/$copy/vorn.out" "FOUND=yes"
   done
 
   say "a VORN given wins over vorn.pc, whose flags stay; a name alone is looked for on PATH"
@@ -104,6 +111,19 @@ case_autotools_macro() {
     fi
     expect_match "$scratch/$copy.log" "^configure: error: $message"
     [ ! -e "$scratch/$copy/vorn.out" ] || fail "configure wrote vorn.out: $refusal"
+  done
+
+  say "with ACTION-IF-NOT-FOUND, each way of finding none says why, and runs that action"
+  for refusal in "${refusals[@]}"; do
+    IFS='|' read -r copy environment argument message <<<"$refusal"
+    copy=optional-$copy
+    atm_macro_run "$copy" ${environment:+"$environment"} -- ${argument:+"$argument"} ||
+      { cat "$scratch/$copy.log"; fail "configure failed with ACTION-IF-NOT-FOUND: $refusal"; }
+    expect_match "$scratch/$copy.log" "^configure: $message"
+    expect_no_match "$scratch/$copy.log" "error"
+    expect_line "$scratch/$copy/vorn.out" "VORN="
+    expect_line "$scratch/$copy/vorn.out" "VORN_CFLAGS="
+    expect_line "$scratch/$copy/vorn.out" "FOUND=no"
   done
 }
 
