@@ -267,12 +267,12 @@ case_autotools_readme_blocks() {
 }
 
 # The README's blocks in subdirs/, a host with SUBDIRS whose program, in src/, is on automake's
-# default source, under -Wall -Werror: the top level's block in the top-level Makefile.am, the
-# program's in src/Makefile.am, as a user renames it for that program and with the line its
-# comment gives, among the host's own EXTRA_DIST, BUILT_SOURCES and CLEANFILES, above and below
-# it, and a clean-local rule of its own. The host's lists stay the host's: its made header is
-# made and cleaned, its files and the palette are distributed, `make distcheck` passes, and
-# `make clean` runs the host's clean-local and the block's.
+# default source, under -Wall -Werror, as pasted: the top level's block in the top-level
+# Makefile.am, the program's in src/Makefile.am, among the host's own EXTRA_DIST, BUILT_SOURCES
+# and CLEANFILES, above and below it, and a clean-local rule of its own, with no macro directory
+# in configure.ac. The host's lists stay the host's: its made header is made and cleaned, its
+# files and the palette are distributed, `make distcheck` passes, and `make clean` runs the host's
+# clean-local and the block's.
 case_autotools_readme_subdirs() {
   needs autoreconf make cc pkg-config
   local source=$scratch/subdirs-source build=$scratch/subdirs file made
@@ -281,12 +281,8 @@ case_autotools_readme_subdirs() {
     "$source/configure.ac"
   put_readme_block "$atm_here/subdirs/Makefile.am" \
     '<!-- ci: autotools top-level Makefile.am block -->' "$source/Makefile.am"
-  readme_block '<!-- ci: autotools Makefile.am block -->' |
-    sed -e 's/main\.c/palette_demo.c/g' -e 's/palette_demo-main\./palette_demo-palette_demo./g' \
-      -e 's/^# .*add one: //' >"$scratch/program-block.txt"
-  grep -qx 'palette_demo_SOURCES = palette_demo.c' "$scratch/program-block.txt" ||
-    fail "the README's Makefile.am block gives no line for a program on automake's default source"
-  put_block "$atm_here/subdirs/src/Makefile.am" "$scratch/program-block.txt" "$source/src/Makefile.am"
+  put_readme_block "$atm_here/subdirs/src/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
+    "$source/src/Makefile.am"
   atm_autotools "$source" "$build"
   succeeds "$build.log" make -C "$build"
   "$build/src/palette_demo" >"$build.out"
@@ -297,11 +293,47 @@ case_autotools_readme_subdirs() {
   for file in NOTES m4/vorn.m4 src/notes.txt src/palette_demo.c src/palettes/sky.pal; do
     expect_line "$build.dist" "subdirs_host-1.0/$file"
   done
+  expect_no_match "$build.dist" '/gen/'
   : >"$build/src/host-scratch.txt"
   succeeds "$build.log" make -C "$build" clean
-  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c; do
+  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c src/gen/build.o; do
     [ ! -e "$build/$made" ] || fail "make clean left $made"
   done
+}
+
+# The README's blocks in nonrecursive/, as pasted: one Makefile.am, whose program's source is
+# src/main.c, and a configure.ac with an AC_CONFIG_MACRO_DIR of its own after the block. From a
+# clean tree the program's object alone makes the list it includes first (which `make -j` would
+# otherwise leave to a race), `make -j4` builds the program, a palette's edit converts it and
+# stamps again, and `make distcheck` passes.
+case_autotools_readme_nonrecursive() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/nonrecursive-source build=$scratch/nonrecursive
+  cp -R "$atm_here/nonrecursive" "$source"
+  put_readme_block "$atm_here/nonrecursive/configure.ac" \
+    '<!-- ci: autotools configure.ac block -->' "$source/configure.ac"
+  { readme_block '<!-- ci: autotools top-level Makefile.am block -->'
+    readme_block '<!-- ci: autotools Makefile.am block -->'; } >"$scratch/blocks.txt"
+  put_block "$atm_here/nonrecursive/Makefile.am" "$scratch/blocks.txt" "$source/Makefile.am"
+  atm_autotools "$source" "$build"
+  succeeds "$build.log" make -C "$build" src/palette_demo-main.o
+  succeeds "$build.log" make -C "$build" clean
+  succeeds "$build.log" make -C "$build" -j4
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "a non-recursive host"
+  expect_line "$build.out" "sky 1: 16 32 48"
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'Nothing to be done'
+  printf '0 0 0\r\n7 8 9\r\n' >"$source/palettes/sky.pal"
+  succeeds "$build.log" make -C "$build" -j4
+  expect_match "$build.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$build.log" 'stamp gen/build\.c'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 7 8 9"
+  succeeds "$build.log" make -C "$build" -j4 distcheck
+  tar -tzf "$build/nonrecursive_host-1.0.tar.gz" >"$build.dist"
+  expect_line "$build.dist" "nonrecursive_host-1.0/palettes/sky.pal"
+  expect_line "$build.dist" "nonrecursive_host-1.0/src/main.c"
 }
 
 # The unpacked .tar.gz's vorn.pc, which names its programs from its own directory, reached through
