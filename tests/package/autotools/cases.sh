@@ -212,6 +212,20 @@ case_make_readme_block() {
   expect_line "$host.out" "sky 1: 16 32 48"
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'Nothing to be done'
+  # pkg-config runs once at a make that does nothing, and once more for the flags of the compiles
+  # when a make compiles, however many there are.
+  local counted=$scratch/pkg-config-runs
+  printf '#!/bin/sh
+echo "$*" >>"%s"
+exec pkg-config "$@"
+' "$counted" >"$scratch/pkg-config"
+  chmod +x "$scratch/pkg-config"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  [ "$(wc -l <"$counted")" = 1 ] || { cat "$counted"; fail "a make with nothing to do ran pkg-config more than once"; }
+  touch "$host/main.c" "$host/palettes/sky.pal"
+  : >"$counted"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  [ "$(wc -l <"$counted")" = 2 ] || { cat "$counted"; fail "a make that compiles ran pkg-config other than twice"; }
   atm_new_vorn
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
@@ -235,6 +249,33 @@ case_make_readme_block() {
   succeeds "$top.log" make -C "$top" CFLAGS="$strict"
   "$top/palette_demo" >"$top.out"
   expect_line "$top.out" "sky 1: 16 32 48"
+}
+
+# The README's Make block in two_programs/, a host whose own rules compile one source into two
+# programs, as lz4's and zlib's Makefiles do, with $(VORN_CPPFLAGS) in their commands and the
+# prerequisite line the block's comment gives: from a clean tree the object of another name alone
+# makes the list it includes first (which `make -j` would otherwise leave to a race), `make -j4`
+# builds both programs, and a second make does nothing.
+case_make_two_programs() {
+  needs make cc pkg-config
+  local host=$scratch/two-programs program
+  local strict='-std=c89 -pedantic -Wall -Wextra -Werror'
+  cp -R "$atm_here/two_programs" "$host"
+  readme_block '<!-- ci: make block -->' >"$scratch/block.txt"
+  sed -n 's/^#   \(main64\.o: .*\)$/\1/p' "$scratch/block.txt" >>"$scratch/block.txt"
+  [ "$(tail -n 1 "$scratch/block.txt")" = 'main64.o: $(VORN_LISTS)' ] ||
+    fail "the README's Make block gives no prerequisite line for a rule of the host's own"
+  put_block "$atm_here/two_programs/Makefile" "$scratch/block.txt" "$host/Makefile"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" main64.o
+  succeeds "$host.log" make -C "$host" clean
+  succeeds "$host.log" make -C "$host" -j4 CFLAGS="$strict"
+  for program in palette_demo:32 palette_demo64:64; do
+    "$host/${program%:*}" >"$host.out"
+    expect_line "$host.out" "width ${program#*:}"
+    expect_line "$host.out" "sky 1: 16 32 48"
+  done
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict"
+  expect_match "$host.log" 'Nothing to be done'
 }
 
 # The README's configure.ac and Makefile.am blocks (the top level's and the program's) in
