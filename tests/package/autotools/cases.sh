@@ -240,6 +240,7 @@ exec pkg-config "$@"
   [ "$(atm_tree "$host")" = "$before" ] || { atm_tree "$host"; fail "make clean left files or directories"; }
   fails "$host.log" "${no_pc[@]}" make -C "$host"
   expect_match "$host.log" '\*\*\* vorn\.pc not found: set PKG_CONFIG_PATH to its directory'
+  expect_no_match "$host.log" 'pkg-config search path'
   [ "$(atm_tree "$host")" = "$before" ] || fail "make without vorn.pc made something"
 
   say "the block at the top of a Makefile whose first rule is its program: make builds the program"
@@ -262,9 +263,11 @@ case_make_two_programs() {
   local strict='-std=c89 -pedantic -Wall -Wextra -Werror'
   cp -R "$atm_here/two_programs" "$host"
   readme_block '<!-- ci: make block -->' >"$scratch/block.txt"
-  sed -n 's/^#   \(main64\.o: .*\)$/\1/p' "$scratch/block.txt" >>"$scratch/block.txt"
-  [ "$(tail -n 1 "$scratch/block.txt")" = 'main64.o: $(VORN_LISTS)' ] ||
+  sed -n 's/^#   \(main64\.o: .*\)$/\1/p' "$scratch/block.txt" >"$scratch/line.txt"
+  # shellcheck disable=SC2016 # the line as make reads it
+  [ "$(cat "$scratch/line.txt")" = 'main64.o: $(VORN_LISTS)' ] ||
     fail "the README's Make block gives no prerequisite line for a rule of the host's own"
+  cat "$scratch/line.txt" >>"$scratch/block.txt"
   put_block "$atm_here/two_programs/Makefile" "$scratch/block.txt" "$host/Makefile"
   succeeds "$host.log" make -C "$host" CFLAGS="$strict" main64.o
   succeeds "$host.log" make -C "$host" clean
@@ -346,7 +349,7 @@ case_autotools_readme_subdirs() {
 # src/main.c, and a configure.ac with an AC_CONFIG_MACRO_DIR of its own after the block. From a
 # clean tree the program's object alone makes the list it includes first (which `make -j` would
 # otherwise leave to a race), `make -j4` builds the program, a palette's edit converts it and
-# stamps again, and `make distcheck` passes.
+# stamps again, an edit of the source stamps again alone, and `make distcheck` passes.
 case_autotools_readme_nonrecursive() {
   needs autoreconf make cc pkg-config
   local source=$scratch/nonrecursive-source build=$scratch/nonrecursive
@@ -371,6 +374,10 @@ case_autotools_readme_nonrecursive() {
   expect_match "$build.log" 'stamp gen/build\.c'
   "$build/palette_demo" >"$build.out"
   expect_line "$build.out" "sky 1: 7 8 9"
+  touch "$source/src/main.c"
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'stamp gen/build\.c'
+  expect_no_match "$build.log" 'palette .*gen/sky/o\.c'
   succeeds "$build.log" make -C "$build" -j4 distcheck
   tar -tzf "$build/nonrecursive_host-1.0.tar.gz" >"$build.dist"
   expect_line "$build.dist" "nonrecursive_host-1.0/palettes/sky.pal"
