@@ -138,6 +138,23 @@ atm_autotools() {
     { cat "$2.log"; fail "configure of $1"; }
 }
 
+# atm_counting_pkg_config: $scratch/pkg-config, a pkg-config that writes a line into
+# $scratch/pkg-config-runs at each run, which starts empty.
+atm_counting_pkg_config() {
+  printf '#!/bin/sh\necho "$*" >>"%s"\nexec pkg-config "$@"\n' "$scratch/pkg-config-runs" \
+    >"$scratch/pkg-config"
+  chmod +x "$scratch/pkg-config"
+  : >"$scratch/pkg-config-runs"
+}
+
+# atm_expect_pkg_config_runs COUNT WHAT: the counting pkg-config ran COUNT times since it was
+# made or last checked.
+atm_expect_pkg_config_runs() {
+  [ "$(wc -l <"$scratch/pkg-config-runs")" = "$1" ] ||
+    { cat "$scratch/pkg-config-runs"; fail "$2 ran pkg-config other than $1 times"; }
+  : >"$scratch/pkg-config-runs"
+}
+
 # examples/autotools-host out of its tree: `make palette_demo`, which makes no BUILT_SOURCES, from
 # a clean tree; its rules under silent rules; a new vorn converts and stamps again.
 case_autotools_host_rebuilds() {
@@ -213,19 +230,13 @@ case_make_readme_block() {
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'Nothing to be done'
   # pkg-config runs once at a make that does nothing, and once more for the flags of the compiles
-  # when a make compiles, however many there are.
-  local counted=$scratch/pkg-config-runs
-  printf '#!/bin/sh
-echo "$*" >>"%s"
-exec pkg-config "$@"
-' "$counted" >"$scratch/pkg-config"
-  chmod +x "$scratch/pkg-config"
+  # when a make compiles.
+  atm_counting_pkg_config
   succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
-  [ "$(wc -l <"$counted")" = 1 ] || { cat "$counted"; fail "a make with nothing to do ran pkg-config more than once"; }
+  atm_expect_pkg_config_runs 1 "a make with nothing to do"
   touch "$host/main.c" "$host/palettes/sky.pal"
-  : >"$counted"
   succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
-  [ "$(wc -l <"$counted")" = 2 ] || { cat "$counted"; fail "a make that compiles ran pkg-config other than twice"; }
+  atm_expect_pkg_config_runs 2 "a make that compiles"
   atm_new_vorn
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
@@ -256,7 +267,7 @@ exec pkg-config "$@"
 # programs, as lz4's and zlib's Makefiles do, with $(VORN_CPPFLAGS) in their commands and the
 # prerequisite line the block's comment gives: from a clean tree the object of another name alone
 # makes the list it includes first (which `make -j` would otherwise leave to a race), `make -j4`
-# builds both programs, and a second make does nothing.
+# builds both programs, asking pkg-config for the flags once, and a second make does nothing.
 case_make_two_programs() {
   needs make cc pkg-config
   local host=$scratch/two-programs program
@@ -271,7 +282,10 @@ case_make_two_programs() {
   put_block "$atm_here/two_programs/Makefile" "$scratch/block.txt" "$host/Makefile"
   succeeds "$host.log" make -C "$host" CFLAGS="$strict" main64.o
   succeeds "$host.log" make -C "$host" clean
-  succeeds "$host.log" make -C "$host" -j4 CFLAGS="$strict"
+  # pkg-config runs twice, for the command and for the flags, however many compiles take them.
+  atm_counting_pkg_config
+  succeeds "$host.log" make -C "$host" -j4 CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  atm_expect_pkg_config_runs 2 "a make of two compiles that take the flags"
   for program in palette_demo:32 palette_demo64:64; do
     "$host/${program%:*}" >"$host.out"
     expect_line "$host.out" "width ${program#*:}"
