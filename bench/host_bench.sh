@@ -309,7 +309,15 @@ EOF
 for kind in make-vorn make-hand; do
   make -C "$work/$kind" >/dev/null
 done
-read -r v h < <(medians 30 "make -C $work/make-vorn" "make -C $work/make-vorn" \
-                  "make -C $work/make-hand" "make -C $work/make-hand" | paste -s -d ' ')
-printf '%-20s %-10s %10s %10s %12s\n' "make, $make_palettes palettes" no-op "$(ms "$v")" \
-  "$(ms "$h")" "$(ratio "$v" "$h")"
+# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each in one
+# hyperfine run, and the medians of the rounds' figures and of their ratios.
+for _ in 1 2 3 4 5 6 7 8 9; do
+  read -r v h < <(medians 15 "make -C $work/make-vorn" "make -C $work/make-vorn" \
+                    "make -C $work/make-hand" "make -C $work/make-hand" | paste -s -d ' ')
+  echo "$v $h $(ratio "$v" "$h")"
+done >"$work/make-rounds.txt"
+middle() { sort -n | mawk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+printf '%-20s %-10s %10s %10s %12s\n' "make, $make_palettes palettes" no-op \
+  "$(ms "$(cut -d' ' -f1 "$work/make-rounds.txt" | middle)")" \
+  "$(ms "$(cut -d' ' -f2 "$work/make-rounds.txt" | middle)")" \
+  "$(cut -d' ' -f3 "$work/make-rounds.txt" | middle)"
