@@ -63,6 +63,11 @@ case_scons_host() {
   expect_match "$log" ' stamp -- build/gen/build\.c$'
   sc_run "$out"
   expect_line "$out" "sky 1: 1 2 3"
+  # The same values in hexadecimal: converted again, to the same list, so nothing else runs.
+  printf '0 0 0\r\n$1 $2 $3\r\n' >"$host/src/palettes/sky.pal"
+  sc_scons "$log" "${args[@]}"
+  expect_match "$log" ' palette .*src/palettes/sky\.pal build/gen/sky/o\.c$'
+  expect_no_match "$log" ' stamp | -c '
 
   say "a source's edit stamps again; a comment alone gives the same object and stamps nothing"
   printf 'int edited(void) { return 1; }\n' >>"$host/src/main.c"
