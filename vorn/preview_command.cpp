@@ -79,8 +79,10 @@ const char* palette_name_of(const char* path) {
   return name;
 }
 
-int preview_palette_file(const file_calls& calls, const char* input, const char* output,
+int preview_palette_file(const file_calls& system_calls, const char* input, const char* output,
                          bool fatal_warnings, std::FILE* messages) {
+  // A FIFO with no writer is refused as no regular file at once, not waited for.
+  const file_calls calls = calls_opening_at_once(system_calls);
   std::FILE* source = nullptr;
   file_state read_state{};
   if (!open_palette_for(calls, input, output, &source, &read_state, messages)) {

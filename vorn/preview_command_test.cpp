@@ -210,11 +210,49 @@ TEST(PreviewPaletteFile, APaletteEditedBetweenItsReadingsFailsTheRun) {
   EXPECT_EQ(files.made(), nothing);
 }
 
+// The name after the last separator: on Windows a backslash and a drive's colon are separators
+// too, so a drive-relative path names its palette as any other; elsewhere both are in names.
 TEST(PaletteNameOf, IsTheLastPartOfThePath) {
-  EXPECT_STREQ(palette_name_of("sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("a/b/sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("/abs/sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("dir/"), "");
+#ifdef _WIN32
+  constexpr bool windows = true;
+#else
+  constexpr bool windows = false;
+#endif
+  const struct {
+    const char* path;
+    const char* name;
+    const char* on_windows;
+  } cases[] = {
+      {"sky.pal", "sky.pal", "sky.pal"},
+      {"a/b/sky.pal", "sky.pal", "sky.pal"},
+      {"/abs/sky.pal", "sky.pal", "sky.pal"},
+      {"dir/", "", ""},
+      {"C:sky.pal", "C:sky.pal", "sky.pal"},
+      {"C:\\pal\\sky.pal", "C:\\pal\\sky.pal", "sky.pal"},
+      {"D:a/b\\sky.pal", "b\\sky.pal", "sky.pal"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(palette_name_of(c.path), windows ? c.on_windows : c.name) << c.path;
+  }
+}
+
+// The picture's title is the palette's name as palette_name_of gives it, wherever it is run.
+TEST(PreviewPaletteFile, ThePicturesTitleIsThePalettesName) {
+  const palette_dir files;
+#ifdef _WIN32
+  // A drive-relative path: the run's current directory, on the files' drive, holds them.
+  const std::string drive = files.dir.work().root_name().string();
+  const std::string from = drive + input;
+#else
+  const std::string from = input;
+#endif
+  const run_result result = preview_in(files.dir, system_file_calls, from.c_str(), output);
+  EXPECT_EQ(result.exit_status, 0) << result.messages;
+  const std::string svg = read_file(files.dir.file(output));
+  EXPECT_NE(svg.find("<title>sky.pal</title>\n<desc>The 3 entries of sky.pal as"),
+            std::string::npos)
+      << svg.substr(0, 400);
+  EXPECT_NE(svg.find(">sky.pal: 3 entries</text>"), std::string::npos);
 }
 
 }  // namespace
