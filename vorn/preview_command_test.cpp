@@ -239,12 +239,12 @@ TEST(PaletteNameOf, IsTheLastPartOfThePath) {
 // The picture's title is the palette's name as palette_name_of gives it, wherever it is run.
 TEST(PreviewPaletteFile, ThePicturesTitleIsThePalettesName) {
   const palette_dir files;
+  write_file(files.dir.file("sky.pal"), palette);
 #ifdef _WIN32
-  // A drive-relative path: the run's current directory, on the files' drive, holds them.
-  const std::string drive = files.dir.work().root_name().string();
-  const std::string from = drive + input;
+  // A drive-relative path: the run's current directory, on the files' drive, holds the palette.
+  const std::string from = files.dir.work().root_name().string() + "sky.pal";
 #else
-  const std::string from = input;
+  const std::string from = "./sky.pal";
 #endif
   const run_result result = preview_in(files.dir, system_file_calls, from.c_str(), output);
   EXPECT_EQ(result.exit_status, 0) << result.messages;

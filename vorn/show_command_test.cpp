@@ -198,11 +198,11 @@ TEST(ShowPaletteFile, APaletteEditedWhileItIsReadFailsTheRun) {
     int edit_at_read;  // the first reading of a small palette takes two reads, its block and the
                        // end
     bool in_place;
-    std::string listing;
+    std::string listing;  // how it starts: a line appended may come through, or not yet
   } cases[] = {
       {true_colour, 2, true, ""},
       {true_colour, 2, false, ""},
-      {none, 1, false, plain_listing + "    3     7     8     9\n"},
+      {none, 1, false, plain_listing},
       {none, 1, true, plain_listing},
   };
   for (const auto& c : cases) {
@@ -218,7 +218,11 @@ TEST(ShowPaletteFile, APaletteEditedWhileItIsReadFailsTheRun) {
     EXPECT_EQ(result.exit_status, 1) << c.edit_at_read << c.in_place;
     EXPECT_EQ(result.messages,
               "vorn: " + edit_path + ": changed while it was read; run the command again\n");
-    EXPECT_EQ(result.listing, c.listing) << c.edit_at_read << c.in_place;
+    EXPECT_EQ(result.listing.substr(0, c.listing.size()), c.listing)
+        << c.edit_at_read << c.in_place;
+    if (c.colours != none) {
+      EXPECT_EQ(result.listing, "") << "the second reading listed a version it did not range";
+    }
   }
 }
 
@@ -308,7 +312,7 @@ TEST(ColoursListing, AutomaticColoursATerminalUnlessNoColorIsSetOrItIsDumb) {
     enabled = 0;
     const listing_colours colours = colours_of_listing(c.choice, c.environment, [] { ++enabled; });
     const std::string why = std::to_string(static_cast<int>(c.choice)) + " terminal " +
-                            std::to_string(c.environment.to_terminal) + " NO_COLOR " +
+                            (c.environment.to_terminal ? "yes" : "no") + " NO_COLOR " +
                             (c.environment.no_color ? c.environment.no_color : "unset") + " TERM " +
                             (c.environment.term ? c.environment.term : "unset") + " COLORTERM " +
                             (c.environment.colorterm ? c.environment.colorterm : "unset");
