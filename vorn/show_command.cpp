@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
-#include <vector>
 
 #include "last_error.h"
 #include "messages.h"
@@ -40,9 +39,12 @@ constexpr int greys = 24;
 constexpr int first_grey = 8;
 constexpr int grey_step = 10;
 
-// Static: the blocks are too large for some stacks.
+// Static: the blocks are too large for some stacks. The input held in memory is a block of its
+// own, one byte more than the most it takes, so that a larger input shows; its pages are the
+// system's only once they are read into.
 palette_buffers buffers;
 text_output out;
+char held_bytes[most_unseekable_bytes + 1];
 
 struct listing_state {
   text_output* out;
@@ -105,37 +107,35 @@ void list_entry(void* context, const palette_entry& entry) {
   put_text(text, "\n");
 }
 
-// An input held in memory, as a byte_source.
+// An input held in held_bytes, as a byte_source.
 struct memory_input {
-  const std::vector<char>* bytes;
+  std::size_t size;
   std::size_t at;
 };
 
 int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* count) {
   auto& input = *static_cast<memory_input*>(context);
-  const std::size_t left = input.bytes->size() - input.at;
+  const std::size_t left = input.size - input.at;
   *count = left < capacity ? left : capacity;
   if (*count != 0) {
-    std::memcpy(buffer, input.bytes->data() + input.at, *count);
+    std::memcpy(buffer, held_bytes + input.at, *count);
   }
   input.at += *count;
   return 0;
 }
 
-// Reads all of `source`, which is no regular file, into `bytes`, and closes it. A read that
-// fails, or an input larger than most_unseekable_bytes, prints the run's one line and returns
-// false.
+// Reads all of `source`, which is no regular file, into held_bytes, its size into *size, and
+// closes it. A read that fails, or an input larger than most_unseekable_bytes, prints the run's
+// one line and returns false.
 bool read_into_memory(const file_calls& calls, std::FILE* source, const char* input,
-                      std::vector<char>& bytes, std::FILE* messages) {
-  constexpr std::size_t block = std::size_t{64} * 1024;
+                      std::size_t* size, std::FILE* messages) {
+  *size = 0;
   int error = 0;
   for (;;) {
-    const std::size_t held = bytes.size();
-    bytes.resize(held + block);
     std::size_t count = 0;
-    error = calls.read(source, bytes.data() + held, block, &count);
-    bytes.resize(held + count);
-    if (error != 0 || count == 0 || bytes.size() > most_unseekable_bytes) {
+    error = calls.read(source, held_bytes + *size, sizeof held_bytes - *size, &count);
+    *size += count;
+    if (error != 0 || count == 0 || *size == sizeof held_bytes) {
       break;
     }
   }
@@ -145,17 +145,16 @@ bool read_into_memory(const file_calls& calls, std::FILE* source, const char* in
     report_failure(messages, "read", input, error);
     return false;
   }
-  if (bytes.size() > most_unseekable_bytes) {
+  if (*size > most_unseekable_bytes) {
     report_problem(messages, input, too_large_text);
     return false;
   }
   return true;
 }
 
-// Reads the palette held in `bytes` as read_palette_through reads a file.
-bool read_memory_through(const std::vector<char>& bytes, entry_sink entries,
-                         palette_warnings* warnings) {
-  memory_input held{&bytes, 0};
+// Reads the palette of `size` bytes in held_bytes as read_palette_through reads a file.
+bool read_memory_through(std::size_t size, entry_sink entries, palette_warnings* warnings) {
+  memory_input held{size, 0};
   const conversion_result result = read_palette_entries(buffers, {read_memory, &held}, entries);
   *warnings = result.warnings;
   return result.status.error == 0;
@@ -242,10 +241,10 @@ int show_palette_file(const file_calls& system_calls, const char* input, listing
   palette_range range = empty_range();
   // The colours take the whole palette's range, so a first reading finds it: of the file, which
   // is then opened again, or of a pipe's bytes, held in memory.
-  std::vector<char> held;
+  std::size_t held = 0;
   const bool in_memory = coloured && !read_state.regular;
   if (in_memory) {
-    if (!read_into_memory(calls, source, input, held, messages)) {
+    if (!read_into_memory(calls, source, input, &held, messages)) {
       return EXIT_FAILURE;
     }
     static_cast<void>(read_memory_through(held, {take_into_range, &range}, &warnings));

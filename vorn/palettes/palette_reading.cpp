@@ -1,7 +1,6 @@
 #include "palette_reading.h"
 
 #include <algorithm>
-#include <cmath>
 #include <iterator>
 
 namespace {
@@ -21,22 +20,51 @@ constexpr double channel_weights[entry_values] = {0.2126, 0.7152, 0.0722};
 constexpr double linear_below = 0.04045;
 constexpr double linear_slope = 12.92;
 constexpr double curve_offset = 0.055;
-constexpr double curve_exponent = 2.4;
 // WCAG's contrast ratio is (L1 + 0.05) / (L2 + 0.05), the lighter colour's luminance over the
 // darker's; black's luminance is 0 and white's 1.
 constexpr double flare = 0.05;
 
-double linear_channel(std::uint8_t level) {
-  const double value = level / 255.0;
-  return value <= linear_below
-             ? value / linear_slope
-             : std::pow((value + curve_offset) / (1 + curve_offset), curve_exponent);
+// The fifth root of `value` (0 to 1) by Newton's method, which the compiler can work out: the
+// curve's power of 2.4 is the square times the fifth root of the square. It goes without the
+// maths library, which vorn does not load.
+constexpr double fifth_root(double value) {
+  constexpr int steps = 60;
+  double root = 1;
+  for (int i = 0; i < steps && value > 0; ++i) {
+    const double fourth = root * root * root * root;
+    root -= (fourth * root - value) / (5 * fourth);
+  }
+  return value > 0 ? root : 0;
 }
+
+constexpr double linear_channel(int level) {
+  const double value = level / 255.0;
+  if (value <= linear_below) {
+    return value / linear_slope;
+  }
+  const double base = (value + curve_offset) / (1 + curve_offset);
+  return base * base * fifth_root(base * base);
+}
+
+// Each 8-bit level made linear, worked out once, by the compiler.
+struct linear_levels {
+  double of[top_8_bit_level + 1];
+};
+
+constexpr linear_levels make_linear_levels() {
+  linear_levels levels{};
+  for (int level = 0; level <= top_8_bit_level; ++level) {
+    levels.of[level] = linear_channel(level);
+  }
+  return levels;
+}
+
+constexpr linear_levels linear = make_linear_levels();
 
 double luminance_of(const swatch_colour& colour) {
   double luminance = 0;
   for (int i = 0; i < entry_values; ++i) {
-    luminance += channel_weights[i] * linear_channel(colour.levels[i]);
+    luminance += channel_weights[i] * linear.of[colour.levels[i]];
   }
   return luminance;
 }
