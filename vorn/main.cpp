@@ -40,10 +40,9 @@ constexpr const char* usage =
     "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it;\n"
     "           --fatal-warnings makes a warning fail the run, with no OUTPUT\n"
     "  preview  reads the palette INPUT as palette does and writes OUTPUT, an SVG image of it:\n"
-    "           one swatch for each entry in rows of 16, with its index and values; values all "
-    "0-63\n"
-    "           are 6-bit levels (v * 255 / 63), else all 0-255 8-bit ones, else clamped;\n"
-    "           INPUT must be a regular file, which is read twice\n"
+    "           one swatch for each entry in rows of 16, with its index and values; values\n"
+    "           all 0-63 are 6-bit levels (v * 255 / 63), else all 0-255 8-bit ones, else\n"
+    "           clamped; INPUT must be a regular file, which is read twice\n"
     "  show     lists the palette INPUT, one entry per line: index and values; in colour, a\n"
     "           first line says how the values are read, and each entry gets a swatch of its\n"
     "           colour (read as preview reads it), with --color or --color=always, or with auto\n"
@@ -53,8 +52,8 @@ constexpr const char* usage =
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
     "           is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
     "  --       ends the options: every argument after it is a path, even one starting with -\n"
-    "  -h, --help  prints this text, or after a subcommand its own; --version prints vorn's\n"
-    "           version\n"
+    "  -h, --help  prints this text, and after a subcommand that subcommand's own;\n"
+    "           --version prints vorn's version\n"
     "The full description is the manual page: man vorn\n";
 
 // The variable that turns colour off wherever a program would colour by itself (no-color.org).
