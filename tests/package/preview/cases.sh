@@ -137,7 +137,9 @@ case_preview_browser() {
   expect_match "$pictures/clamped.browser.check" '5 swatches drawn in their fills, 2 marked as clamped'
   expect_match "$pictures/small.browser.check" '300 swatches drawn in their fills, 0 marked'
   [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
-  for name in clamped warned long-name-of-a-palette-with-more-than-two-hundred-and-fifty-six-entries-some-clamped; do
+  printf -- '-32768 -32768 -32768\r\n32767 32767 32767\r\n' >"$pictures/widest.pal"
+  "$prefix/bin/vorn" preview "$pictures/widest.pal" "$pictures/widest.svg"
+  for name in clamped warned widest long-name-of-a-palette-with-more-than-two-hundred-and-fifty-six-entries-some-clamped; do
     python3 "$here/preview/picture_check.py" page "$pictures/$name.svg" "$pictures/$name.html"
     chromium-headless-shell --headless "${sandbox[@]}" --disable-gpu --no-first-run \
       --disable-background-networking --disable-component-update --disable-sync \

@@ -13,7 +13,8 @@
       writes a page that holds the picture and, once a browser has laid it out, the extent of
       each text element, for --dump-dom
   picture_check.py extents PICTURE.svg DOM.html
-      checks the extents that the page's DOM holds: every text element inside the picture
+      checks the extents that the page's DOM holds: every text element inside the picture, and
+      each swatch's label inside its swatch
 """
 import html
 import re
@@ -228,8 +229,12 @@ EXTENTS_SCRIPT = """
   const box = svg.getBoundingClientRect();
   const lines = [];
   svg.querySelectorAll("text").forEach((text, index) => {
+    // A swatch's label lies inside its swatch, a line of the picture inside the picture.
+    const swatch = text.parentNode === svg ? null : text.parentNode.querySelector("rect.swatch");
     const r = text.getBoundingClientRect();
-    lines.push([index, r.left - box.left, r.top - box.top, r.right - box.left, r.bottom - box.top,
+    const bounds = swatch ? swatch.getBoundingClientRect() : box;
+    lines.push([index, r.left - bounds.left, r.top - bounds.top, r.right - bounds.left,
+                r.bottom - bounds.top, bounds.width, bounds.height,
                 JSON.stringify(text.textContent.slice(0, 40))].join(" "));
   });
   document.getElementById("extents").textContent =
@@ -261,11 +266,13 @@ def extents(svg, dom):
     lines = html.unescape(found.group(1)).split("\n")
     failures = []
     for line in lines[1:]:
-        index, left, top, right, bottom, text = line.split(" ", 5)
-        left, top, right, bottom = (float(value) for value in (left, top, right, bottom))
-        if left < 0 or top < 0 or right > width or bottom > height:
+        index, left, top, right, bottom, wide, high, text = line.split(" ", 7)
+        left, top, right, bottom, wide, high = (
+            float(value) for value in (left, top, right, bottom, wide, high))
+        if left < 0 or top < 0 or right > wide or bottom > high:
+            within = "the picture" if (wide, high) == (width, height) else "its swatch"
             failures.append(f"text {index} {text}: from {left:.1f},{top:.1f} to {right:.1f},"
-                            f"{bottom:.1f}, outside the picture's {width}x{height}")
+                            f"{bottom:.1f}, outside {within}, {wide:.0f}x{high:.0f}")
     for failure in failures[:20]:
         print(f"{svg}: {failure}")
     if failures:
