@@ -287,6 +287,22 @@ TEST(SvgPreview, EveryLineAndSwatchLiesInsideThePicture) {
       ++lines;
     }
     EXPECT_GE(lines, 2) << what << ": no lines found in " << svg.substr(0, 600);
+    // A large swatch's label, each of its lines inside the swatch.
+    static const std::regex label(
+        R"re(<rect class="swatch" x="(\d+)" y="(\d+)" width="(\d+)"[^>]*>(<text[^>]*>.*?</text>))re");
+    static const std::regex tspan(R"re(<tspan x="(\d+)" y="(\d+)"[^>]*>([^<]*)</tspan>)re");
+    for (std::sregex_iterator it(svg.begin(), svg.end(), label), end; it != end; ++it) {
+      const int x = std::stoi((*it)[1]);
+      const int y = std::stoi((*it)[2]);
+      const int side = std::stoi((*it)[3]);
+      const std::string text = (*it)[4];
+      for (std::sregex_iterator t(text.begin(), text.end(), tspan); t != end; ++t) {
+        const double right = std::stoi((*t)[1]) + columns_of((*t)[3]) * 11 * 0.6;
+        EXPECT_LE(right, x + side) << what << ": " << (*t)[3] << " leaves its swatch";
+        EXPECT_GE(std::stoi((*t)[2]) - 11, y) << what << ": " << (*t)[3];
+        EXPECT_LE(std::stoi((*t)[2]) + 3, y + side) << what << ": " << (*t)[3];
+      }
+    }
     EXPECT_EQ(svg.substr(svg.size() - 7), "</svg>\n");
   }
 }

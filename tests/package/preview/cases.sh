@@ -147,7 +147,7 @@ case_preview_browser() {
       >"$pictures/$name.dom" 2>"$pictures/$name.dom.log" ||
       { cat "$pictures/$name.dom.log"; fail "the browser on $name.html"; }
     python3 "$here/preview/picture_check.py" extents "$pictures/$name.svg" "$pictures/$name.dom" ||
-      fail "a text element of $name outside the picture"
+      fail "a text element of $name outside the picture or its swatch"
   done
 }
 
