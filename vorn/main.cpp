@@ -102,14 +102,14 @@ int main(int argc, char** argv) {
   clean_up_on_interrupts();
   switch (call.job) {
     case vorn_job::palette:
-      return convert_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
-                                  stderr);
+      return convert_palette_as(system_file_calls, call.input, call.output, call.form, call.to,
+                                call.fatal_warnings, stderr);
     case vorn_job::preview:
-      return preview_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
-                                  stderr);
+      return preview_palette_as(system_file_calls, call.input, call.output, call.form,
+                                call.fatal_warnings, stderr);
     case vorn_job::show:
-      return show_palette_file(system_file_calls, call.input, colours_output(call.colour), stdout,
-                               stderr);
+      return show_palette_as(system_file_calls, call.input, call.form, colours_output(call.colour),
+                             stdout, stderr);
     case vorn_job::stamp:
       return write_stamp_file(
           system_file_calls, read_clock,

@@ -68,6 +68,11 @@ bool colours_listing(colour_choice choice, bool to_terminal, const char* no_colo
 
 int show_palette_file(const file_calls& calls, const char* input, bool coloured, std::FILE* listing,
                       std::FILE* messages) {
+  return show_palette_as(calls, input, classic_form, coloured, listing, messages);
+}
+
+int show_palette_as(const file_calls& calls, const char* input, const palette_form& form,
+                    bool coloured, std::FILE* listing, std::FILE* messages) {
   std::FILE* source = nullptr;
   int error = calls.open_input(input, &source);
   if (error != 0) {
@@ -90,16 +95,16 @@ int show_palette_file(const file_calls& calls, const char* input, bool coloured,
       return EXIT_FAILURE;
     }
     palette_range range = empty_range();
-    if (!read_palette_through(buffers, calls, source, input, {take_into_range, &range}, &warnings,
-                              messages) ||
+    if (!read_palette_as(buffers, calls, source, input, form, {take_into_range, &range}, &warnings,
+                         messages) ||
         !open_palette_again(calls, input, read_state, &source, messages)) {
       return EXIT_FAILURE;
     }
-    state.reading = reading_of(range);
+    state.reading = reading_for(form, range);
   }
   start_text(out, {calls.write, listing});
-  const bool read = read_palette_through(buffers, calls, source, input, {list_entry, &state},
-                                         &warnings, messages);
+  const bool read = read_palette_as(buffers, calls, source, input, form, {list_entry, &state},
+                                    &warnings, messages);
   error = flush_text(out);
   errno = 0;
   if (error == 0 && std::fflush(listing) != 0) {

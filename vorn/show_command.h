@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "file_calls.h"
+#include "palette_formats.h"
 
 enum class colour_choice { automatic, always, never };
 
@@ -20,3 +21,7 @@ bool colours_listing(colour_choice choice, bool to_terminal, const char* no_colo
 // line naming what failed and the reason, and returns 1.
 int show_palette_file(const file_calls& calls, const char* input, bool coloured, std::FILE* listing,
                       std::FILE* messages);
+
+// show_palette_file for a palette of `form`, its colours drawn as vorn preview draws them.
+int show_palette_as(const file_calls& calls, const char* input, const palette_form& form,
+                    bool coloured, std::FILE* listing, std::FILE* messages);

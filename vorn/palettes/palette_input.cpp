@@ -176,3 +176,27 @@ bool read_palette_through(palette_buffers& buffers, const file_calls& calls, std
   *warnings = result.warnings;
   return true;
 }
+
+bool read_palette_as(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
+                     const char* input, const palette_form& form, entry_sink entries,
+                     palette_warnings* warnings, std::FILE* messages) {
+  if (form.format == palette_format::classic) {
+    return read_palette_through(buffers, calls, source, input, entries, warnings, messages);
+  }
+  const entry_sink levels_of{take_as_6_bit_levels, &entries};
+  const bool as_levels = form.six_bit_levels && holds_8_bit_colours(form.format);
+  const format_result result = read_formatted_palette(form.format, buffers, {calls.read, source},
+                                                      as_levels ? levels_of : entries);
+  const int close_error = calls.close(source);
+  const int error = result.error != 0 ? result.error : close_error;
+  *warnings = {};
+  if (error != 0) {
+    report_failure(messages, "read", input, error);
+    return false;
+  }
+  if (result.fault.kind != format_fault_kind::none) {
+    report_format_fault(messages, input, result.fault);
+    return false;
+  }
+  return true;
+}

@@ -7,6 +7,7 @@
 #include "file_calls.h"
 #include "palette.h"
 #include "palette_entries.h"
+#include "palette_formats.h"
 
 // Opens the palette `input` of a run that writes `output` into *source, with its state in
 // *state. When `output` is `input` under any name, or when that cannot be told, or when `input`
@@ -37,6 +38,13 @@ void report_palette_not_regular(std::FILE* messages, const char* input);
 bool read_palette_through(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
                           const char* input, entry_sink entries, palette_warnings* warnings,
                           std::FILE* messages);
+
+// read_palette_through for a palette of `form`: of another format than the classic one, with no
+// warnings, its entries' values made 6-bit levels under --levels=6, and a fault of the file
+// printed as its one line, which returns false.
+bool read_palette_as(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
+                     const char* input, const palette_form& form, entry_sink entries,
+                     palette_warnings* warnings, std::FILE* messages);
 
 bool any_warning(const palette_warnings& warnings);
 

@@ -68,6 +68,12 @@ swatch_colour colour_of(const palette_entry& entry, level_reading reading) {
   return colour;
 }
 
+std::int16_t six_bit_level_of(int value) {
+  // No value of 0-255 lies halfway between two levels, so rounding up at a half is no choice.
+  return static_cast<std::int16_t>((value * top_6_bit_level + top_8_bit_level / 2) /
+                                   top_8_bit_level);
+}
+
 bool wants_dark_text(const swatch_colour& colour) {
   return red_weight * colour.levels[0] + green_weight * colour.levels[1] +
              blue_weight * colour.levels[2] >=

@@ -258,9 +258,14 @@ void put_clamped_mark(text_output& out, std::uint64_t x, std::uint64_t y, coordi
 
 void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
                    const palette_range& range) {
+  begin_preview_as(preview, sink, name, range, reading_of(range));
+}
+
+void begin_preview_as(svg_preview& preview, byte_sink sink, const char* name,
+                      const palette_range& range, level_reading reading) {
   start_text(preview.out, sink);
   preview.range = range;
-  preview.reading = reading_of(range);
+  preview.reading = reading;
   preview.large = range.entries <= most_large_swatches;
   preview.drawn_range = empty_range();
   text_output& out = preview.out;
