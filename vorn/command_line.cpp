@@ -189,9 +189,9 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
         return wrong_call(call_problem::bad_color, argument, 0);
       }
       if (found == option_found::bad_format || found == option_found::bad_levels) {
-        return wrong_call(found == option_found::bad_format ? call_problem::bad_format
-                                                            : call_problem::bad_levels,
-                          argument, 0);
+        return wrong_call(
+            found == option_found::bad_format ? call_problem::bad_format : call_problem::bad_levels,
+            argument, 0);
       }
       from_given = from_given || is_from_option(argument);
       if (form.options == option_set::stamp && is_default_epoch(argument) &&

@@ -63,7 +63,8 @@ colours gimp_colours(const std::string& text) {
         line.find_first_not_of(" \t\r") == std::string::npos || line[0] == '#') {
       continue;
     }
-    if (std::sscanf(line.c_str(), "%d %d %d", &red, &green, &blue) == 3) {
+    std::istringstream fields(line);
+    if (fields >> red >> green >> blue) {
       found.push_back(entry_text(red, green, blue));
     } else {
       found.push_back("unread: " + line);
@@ -85,12 +86,20 @@ colours imagemagick_colours(const scratch_dir& dir, const std::string& png) {
       in_map = true;
       continue;
     }
-    int index = 0;
+    // "  0: (78,69,57) #4E4539 srgb(78,69,57)"
+    std::istringstream fields(line);
+    std::size_t index = 0;
     int red = 0;
     int green = 0;
     int blue = 0;
-    if (in_map && std::sscanf(line.c_str(), " %d: (%d,%d,%d)", &index, &red, &green, &blue) == 4) {
-      EXPECT_EQ(static_cast<std::size_t>(index), found.size());
+    char colon = 0;
+    char open = 0;
+    char comma = 0;
+    char second_comma = 0;
+    if (in_map &&
+        fields >> index >> colon >> open >> red >> comma >> green >> second_comma >> blue &&
+        colon == ':' && open == '(' && comma == ',' && second_comma == ',') {
+      EXPECT_EQ(index, found.size());
       found.push_back(entry_text(red, green, blue));
     } else if (in_map) {
       break;
@@ -173,10 +182,12 @@ TEST(VornFormats, ReadsImageMagicksIndexedPngsOfEveryBitDepth) {
     const char* type;
     const char* line;
   } refused[] = {
-      {"TrueColor", "vorn: image.png: the PNG image is of colour type 2, not indexed-colour (3): "
-                    "it has no palette to read\n"},
-      {"Grayscale", "vorn: image.png: the PNG image is of colour type 0, not indexed-colour (3): "
-                    "it has no palette to read\n"},
+      {"TrueColor",
+       "vorn: image.png: the PNG image is of colour type 2, not indexed-colour (3): "
+       "it has no palette to read\n"},
+      {"Grayscale",
+       "vorn: image.png: the PNG image is of colour type 0, not indexed-colour (3): "
+       "it has no palette to read\n"},
   };
   for (const auto& r : refused) {
     const scratch_dir dir;
@@ -276,9 +287,11 @@ TEST(VornFormats, TakesTheFormatFromTheNameOrFromAndNeverFromTheContent) {
       {{"palette", "jasc.pal", "o.c"},
        palette_list({" 0, 0, 0,", " 0, 0, 100,", " 0, 0, 1,", " 255, 128, 0,"}),
        "a JASC file named .pal is a classic palette"},
-      {{"palette", "--from=jasc", "jasc.pal", "o.c"}, palette_list({" 255, 128, 0,"}),
+      {{"palette", "--from=jasc", "jasc.pal", "o.c"},
+       palette_list({" 255, 128, 0,"}),
        "--from=jasc reads it as JASC"},
-      {{"palette", "--from=classic", "classic.hex", "o.c"}, palette_list({" 1, 2, 3,"}),
+      {{"palette", "--from=classic", "classic.hex", "o.c"},
+       palette_list({" 1, 2, 3,"}),
        "--from=classic reads a classic palette whatever its name"},
   };
   for (const auto& c : cases) {
@@ -340,27 +353,35 @@ TEST(VornFormats, RefusesEachBadFileWithOneLineAndNoOutput) {
   } cases[] = {
       {"p.gpl", "GIMP Palette\n1 2 3\n4 five 6\n",
        "p.gpl:3: error: the green value \"five\" is no decimal number\n"},
-      {"p.gpl", "GIMP Palette\r\n1 2 256\r\n", "p.gpl:2: error: the blue value \"256\" is over 255\n"},
-      {"p.gpl", "Name: p\n1 2 3\n", "p.gpl:1: error: a GIMP palette starts with the line \"GIMP "
-                                    "Palette\"\n"},
-      {"p.gpl", "GIMP Palette\n1 2\n", "p.gpl:2: error: the entry has no blue value: an entry is "
-                                       "red, green and blue, from 0 to 255\n"},
-      {"p.hex", "ff0000\nff000\n", "p.hex:2: error: \"ff000\" is no colour of six hex digits "
-                                   "(RRGGBB, with or without a leading #)\n"},
-      {"p.jasc", "JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n", "p.jasc:5: error: line 3 counts 3 colours, "
-                                                       "and the palette ends after 1\n"},
-      {"p.jasc", "JASC\r\n0100\r\n3\r\n", "p.jasc:1: error: a JASC palette starts with the lines "
-                                          "\"JASC-PAL\" and \"0100\"\n"},
-      {"p.act", std::string(700, '\0'), "vorn: p.act: an Adobe colour table is 768 bytes, or 772 "
-                                        "with its count of colours, and this file is 700 bytes\n"},
+      {"p.gpl", "GIMP Palette\r\n1 2 256\r\n",
+       "p.gpl:2: error: the blue value \"256\" is over 255\n"},
+      {"p.gpl", "Name: p\n1 2 3\n",
+       "p.gpl:1: error: a GIMP palette starts with the line \"GIMP "
+       "Palette\"\n"},
+      {"p.gpl", "GIMP Palette\n1 2\n",
+       "p.gpl:2: error: the entry has no blue value: an entry is "
+       "red, green and blue, from 0 to 255\n"},
+      {"p.hex", "ff0000\nff000\n",
+       "p.hex:2: error: \"ff000\" is no colour of six hex digits "
+       "(RRGGBB, with or without a leading #)\n"},
+      {"p.jasc", "JASC-PAL\r\n0100\r\n3\r\n1 2 3\r\n",
+       "p.jasc:5: error: line 3 counts 3 colours, "
+       "and the palette ends after 1\n"},
+      {"p.jasc", "JASC\r\n0100\r\n3\r\n",
+       "p.jasc:1: error: a JASC palette starts with the lines "
+       "\"JASC-PAL\" and \"0100\"\n"},
+      {"p.act", std::string(700, '\0'),
+       "vorn: p.act: an Adobe colour table is 768 bytes, or 772 "
+       "with its count of colours, and this file is 700 bytes\n"},
       {"p.png", png_start + bytes_of({0, 0, 0, 13}) + "IHDR" + std::string(13, '\0') + "bad!",
        "vorn: p.png: the PNG file's IHDR chunk fails its CRC check: the file is damaged\n"},
-      {"p.png", png_start + bytes_of({0, 0, 0, 13, 'I', 'H', 'D', 'R', 0, 0, 0, 1, 0, 0, 0, 1, 8,
-                                      3, 0, 0, 0, 0x28, 0xcb, 0x34, 0xbb, 0, 0, 0, 0, 'I', 'E',
-                                      'N', 'D', 0xae, 0x42, 0x60, 0x82}),
+      {"p.png", png_start + bytes_of({0, 0, 0, 13,  'I', 'H', 'D', 'R',  0,    0,    0,    1,    0,
+                                      0, 0, 1, 8,   3,   0,   0,   0,    0x28, 0xcb, 0x34, 0xbb, 0,
+                                      0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82}),
        "vorn: p.png: the indexed-colour PNG image has no PLTE chunk\n"},
-      {"p.raw", "\x01\x02\x03\x04", "vorn: p.raw: a raw palette is red, green and blue bytes, and "
-                                    "this file's 4 bytes are no multiple of 3\n"},
+      {"p.raw", "\x01\x02\x03\x04",
+       "vorn: p.raw: a raw palette is red, green and blue bytes, and "
+       "this file's 4 bytes are no multiple of 3\n"},
   };
   for (const auto& c : cases) {
     const scratch_dir dir;

@@ -50,7 +50,11 @@ const byte_case byte_cases[] = {
      "772 bytes: the count of entries used, 16"},
     {true, triples(256) + std::string("\x01\x00\x00\x05", 4), first_texts(256), kind::none, 0,
      "a count of 256 and a transparent index"},
-    {true, triples(256) + std::string("\x01\x01\xff\xff", 4), {}, kind::act_count, 257,
+    {true,
+     triples(256) + std::string("\x01\x01\xff\xff", 4),
+     {},
+     kind::act_count,
+     257,
      "a count over 256"},
     {true, triples(255), {}, kind::act_size, 765, "a truncated table"},
     {true, triples(256) + std::string("\x00\x10", 2), {}, kind::act_size, 770, "a truncated count"},
@@ -66,9 +70,9 @@ const byte_case byte_cases[] = {
 TEST(ByteFormats, ReadEachFileOfTheTable) {
   for (const byte_case& c : byte_cases) {
     // Whole, one byte a read, and through a block of 7 bytes, which splits triples.
-    for (const auto& [chunk, block] : {std::pair{never, std::size_t{4096}},
-                                        std::pair{std::size_t{1}, std::size_t{4096}},
-                                        std::pair{never, std::size_t{7}}}) {
+    for (const auto& [chunk, block] :
+         {std::pair{never, std::size_t{4096}}, std::pair{std::size_t{1}, std::size_t{4096}},
+          std::pair{never, std::size_t{7}}}) {
       const format_read read =
           c.act ? read_with<byte_input>(read_adobe_colour_table, c.input, chunk, block)
                 : read_with<byte_input>(read_raw_palette, c.input, chunk, block);
@@ -89,9 +93,8 @@ TEST(ByteFormats, AFailedReadIsTheReadersResult) {
     source.fail_at = 320;
     byte_input input = input_from(source_of(source), block, sizeof block);
     std::vector<std::string> entries;
-    const format_result result =
-        act ? read_adobe_colour_table(input, {take_entry_text, &entries})
-            : read_raw_palette(input, {take_entry_text, &entries});
+    const format_result result = act ? read_adobe_colour_table(input, {take_entry_text, &entries})
+                                     : read_raw_palette(input, {take_entry_text, &entries});
     EXPECT_NE(result.error, 0) << act;
     EXPECT_EQ(result.fault.kind, kind::none) << act;
     if (act) {

@@ -12,14 +12,6 @@ void carry_bytes(line_input& lines, const char* bytes, std::size_t size) {
   lines.carried += kept;
 }
 
-// `text` without one CR at its end, and no longer than kept_line_length.
-std::string_view line_of(const char* text, std::size_t size) {
-  if (size > 0 && text[size - 1] == '\r') {
-    --size;
-  }
-  return {text, size < kept_line_length ? size : kept_line_length};
-}
-
 }  // namespace
 
 format_fault fault_at(format_fault_kind kind, std::uint64_t line) {
@@ -72,7 +64,7 @@ void start_lines(line_input& lines, byte_source source, char* block, std::size_t
   lines.carried = 0;
 }
 
-bool next_line(line_input& lines, std::string_view* line) {
+bool next_line_across(line_input& lines, std::string_view* line) {
   byte_input& input = lines.bytes;
   // Whether the line has bytes from a block before, which may be none that it keeps.
   bool begun = false;

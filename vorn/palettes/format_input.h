@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "palette.h"
@@ -15,26 +16,26 @@ inline constexpr std::size_t kept_line_length = 4096;
 // What is wrong with a palette file that one of the formats' readers refused.
 enum class format_fault_kind {
   none,
-  no_gimp_header,   // the first line is no "GIMP Palette"
-  no_jasc_header,   // the first two lines are no "JASC-PAL" and "0100"
-  no_jasc_count,    // `field` on the third line is no count
-  jasc_too_few,     // the file ends after `count` of the `counted` entries
-  jasc_too_many,    // an entry past the `counted` ones
-  no_value,         // the entry has no value `value` (0 red, 1 green, 2 blue)
-  not_a_number,     // value `value`, `field`, is no decimal number
-  over_255,         // value `value`, `field`, is over 255
-  extra_text,       // `field` follows an entry's three values where the format takes none
-  not_hex_colour,   // `field` is no six hex digits
-  act_size,         // the file is `count` bytes, neither 768 nor 772
-  act_count,        // the table counts `count` entries, over 256
-  png_signature,    // the file starts with no PNG signature
-  png_truncated,    // the file ends before its IEND chunk
-  png_crc,          // the chunk `field` fails its CRC
-  png_no_header,    // the first chunk is no IHDR of 13 bytes
-  png_not_indexed,  // the image's colour type `count` is not indexed-colour (3)
-  png_no_palette,   // the indexed image has no PLTE chunk
-  png_palette_size, // the PLTE chunk's `count` bytes are no 1 to 256 entries
-  raw_size,         // the file's `count` bytes are no multiple of 3
+  no_gimp_header,    // the first line is no "GIMP Palette"
+  no_jasc_header,    // the first two lines are no "JASC-PAL" and "0100"
+  no_jasc_count,     // `field` on the third line is no count
+  jasc_too_few,      // the file ends after `count` of the `counted` entries
+  jasc_too_many,     // an entry past the `counted` ones
+  no_value,          // the entry has no value `value` (0 red, 1 green, 2 blue)
+  not_a_number,      // value `value`, `field`, is no decimal number
+  over_255,          // value `value`, `field`, is over 255
+  extra_text,        // `field` follows an entry's three values where the format takes none
+  not_hex_colour,    // `field` is no six hex digits
+  act_size,          // the file is `count` bytes, neither 768 nor 772
+  act_count,         // the table counts `count` entries, over 256
+  png_signature,     // the file starts with no PNG signature
+  png_truncated,     // the file ends before its IEND chunk
+  png_crc,           // the chunk `field` fails its CRC
+  png_no_header,     // the first chunk is no IHDR of 13 bytes
+  png_not_indexed,   // the image's colour type `count` is not indexed-colour (3)
+  png_no_palette,    // the indexed image has no PLTE chunk
+  png_palette_size,  // the PLTE chunk's `count` bytes are no 1 to 256 entries
+  raw_size,          // the file's `count` bytes are no multiple of 3
 };
 
 // The bytes of `field` that a fault's line shows, at most.
@@ -94,6 +95,58 @@ struct line_input {
 // Starts `lines` on `source`, with the block `block` of `capacity` bytes.
 void start_lines(line_input& lines, byte_source source, char* block, std::size_t capacity);
 
+// `size` bytes at `text`, a line without its LF, as a line is given: without one CR at its end,
+// and no longer than kept_line_length.
+inline std::string_view line_of(const char* text, std::size_t size) {
+  if (size > 0 && text[size - 1] == '\r') {
+    --size;
+  }
+  return {text, size < kept_line_length ? size : kept_line_length};
+}
+
+// The first LF of the `size` bytes at `bytes`, or null: eight bytes a step, then one, as most
+// lines are short, for which a call of memchr costs more than the search.
+inline const char* find_line_feed(const char* bytes, std::size_t size) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t highs = 0x8080808080808080U;
+  constexpr std::uint64_t line_feeds = ones * '\n';
+  const char* at = bytes;
+  const char* const end = bytes + size;
+  while (end - at >= 8) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, at, sizeof word);
+    const std::uint64_t x = word ^ line_feeds;
+    // A byte of x is zero where the word holds an LF; the lowest such byte is found exactly.
+    if (((x - ones) & ~x & highs) != 0) {
+      break;
+    }
+    at += 8;
+  }
+  for (; at != end; ++at) {
+    if (*at == '\n') {
+      return at;
+    }
+  }
+  return nullptr;
+}
+
+// next_line for a line that the block does not hold whole.
+bool next_line_across(line_input& lines, std::string_view* line);
+
 // The next line into *line, without its line end and cut to kept_line_length bytes; a last line
-// needs no line end. False at the end of the input or on a failed read.
-bool next_line(line_input& lines, std::string_view* line);
+// needs no line end. False at the end of the input or on a failed read. Inline: a line that the
+// block holds, as most do, costs one search.
+inline bool next_line(line_input& lines, std::string_view* line) {
+  byte_input& input = lines.bytes;
+  const char* const from = input.block + input.start;
+  const std::size_t held = input.end - input.start;
+  const char* const line_end = find_line_feed(from, held);
+  if (line_end == nullptr) {
+    return next_line_across(lines, line);
+  }
+  const auto size = static_cast<std::size_t>(line_end - from);
+  input.start += size + 1;
+  ++lines.number;
+  *line = line_of(from, size);
+  return true;
+}

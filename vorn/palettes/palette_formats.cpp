@@ -1,6 +1,7 @@
 #include "palette_formats.h"
 
-#include <cstring>
+#include <algorithm>
+#include <iterator>
 
 #include "byte_formats.h"
 #include "messages.h"
@@ -18,9 +19,10 @@ struct format_form {
 };
 
 constexpr format_form format_forms[] = {
-    {palette_format::gpl, "gpl", ".gpl"},  {palette_format::jasc, "jasc", ""},
-    {palette_format::act, "act", ".act"},  {palette_format::hex, "hex", ".hex"},
-    {palette_format::png, "png", ".png"},  {palette_format::raw, "raw", ""},
+    {palette_format::classic, "classic", ""}, {palette_format::gpl, "gpl", ".gpl"},
+    {palette_format::jasc, "jasc", ""},       {palette_format::act, "act", ".act"},
+    {palette_format::hex, "hex", ".hex"},     {palette_format::png, "png", ".png"},
+    {palette_format::raw, "raw", ""},
 };
 
 constexpr const char* value_names[entry_values] = {"red", "green", "blue"};
@@ -80,8 +82,9 @@ void add_fault_text(message_line& line, const format_fault& fault) {
       add_text(line, "\" is no colour of six hex digits (RRGGBB, with or without a leading #)");
       break;
     case format_fault_kind::act_size:
-      add_text(line, "an Adobe colour table is 768 bytes, or 772 with its count of colours, and "
-                     "this file is ");
+      add_text(line,
+               "an Adobe colour table is 768 bytes, or 772 with its count of colours, and "
+               "this file is ");
       add_number(line, fault.count);
       add_text(line, " bytes");
       break;
@@ -128,17 +131,14 @@ void add_fault_text(message_line& line, const format_fault& fault) {
 }  // namespace
 
 bool format_named(std::string_view name, palette_format* format) {
-  if (name == "classic") {
-    *format = palette_format::classic;
-    return true;
+  const auto* const found =
+      std::find_if(std::begin(format_forms), std::end(format_forms),
+                   [name](const format_form& form) { return form.name == name; });
+  if (found == std::end(format_forms)) {
+    return false;
   }
-  for (const format_form& form : format_forms) {
-    if (name == form.name) {
-      *format = form.format;
-      return true;
-    }
-  }
-  return false;
+  *format = found->format;
+  return true;
 }
 
 palette_format format_of_name(const char* path) {

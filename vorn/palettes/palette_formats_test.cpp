@@ -21,9 +21,9 @@ TEST(PaletteFormats, NamesEachFormatAndNoOther) {
     bool known;
     palette_format format;
   } cases[] = {
-      {"gpl", true, palette_format::gpl},   {"jasc", true, palette_format::jasc},
-      {"act", true, palette_format::act},   {"hex", true, palette_format::hex},
-      {"png", true, palette_format::png},   {"raw", true, palette_format::raw},
+      {"gpl", true, palette_format::gpl},         {"jasc", true, palette_format::jasc},
+      {"act", true, palette_format::act},         {"hex", true, palette_format::hex},
+      {"png", true, palette_format::png},         {"raw", true, palette_format::raw},
       {"classic", true, palette_format::classic}, {"GPL", false, palette_format::classic},
       {"pal", false, palette_format::classic},    {"", false, palette_format::classic},
       {"gpl ", false, palette_format::classic},
@@ -40,12 +40,12 @@ TEST(PaletteFormats, TheNamesEndPicksTheFormatAndElseTheClassicOne) {
     const char* path;
     palette_format format;
   } cases[] = {
-      {"art/sky.gpl", palette_format::gpl},  {"sky.act", palette_format::act},
-      {"sky.hex", palette_format::hex},      {"dir.png/sky.png", palette_format::png},
-      {"sky.pal", palette_format::classic},  {"o.pal", palette_format::classic},
-      {"sky.raw", palette_format::classic},  {"sky.jasc", palette_format::classic},
-      {"sky.GPL", palette_format::classic},  {"sky.gpl.pal", palette_format::classic},
-      {".gpl", palette_format::classic},     {"sky.gpl/", palette_format::classic},
+      {"art/sky.gpl", palette_format::gpl}, {"sky.act", palette_format::act},
+      {"sky.hex", palette_format::hex},     {"dir.png/sky.png", palette_format::png},
+      {"sky.pal", palette_format::classic}, {"o.pal", palette_format::classic},
+      {"sky.raw", palette_format::classic}, {"sky.jasc", palette_format::classic},
+      {"sky.GPL", palette_format::classic}, {"sky.gpl.pal", palette_format::classic},
+      {".gpl", palette_format::classic},    {"sky.gpl/", palette_format::classic},
       {"skygpl", palette_format::classic},
   };
   for (const auto& c : cases) {
@@ -56,9 +56,9 @@ TEST(PaletteFormats, TheNamesEndPicksTheFormatAndElseTheClassicOne) {
 TEST(PaletteFormats, EightBitFormatsAreDrawnAsTheyAreAndTheOthersByTheirRange) {
   palette_range six_bit_range = empty_range();
   widen_range(six_bit_range, {0, {1, 2, 63}});
-  for (const palette_format format : {palette_format::gpl, palette_format::jasc,
-                                      palette_format::act, palette_format::hex,
-                                      palette_format::png}) {
+  for (const palette_format format :
+       {palette_format::gpl, palette_format::jasc, palette_format::act, palette_format::hex,
+        palette_format::png}) {
     EXPECT_TRUE(holds_8_bit_colours(format));
     EXPECT_EQ(reading_for({format, false}, six_bit_range), level_reading::eight_bit);
     EXPECT_EQ(reading_for({format, true}, six_bit_range), level_reading::six_bit);
@@ -85,8 +85,8 @@ TEST(PaletteFormats, ReadsEachFormatThroughOneEntryPointWithLevelsOnRequest) {
   for (const auto& c : cases) {
     memory_source source{c.input};
     std::vector<std::string> entries;
-    const format_result result = read_formatted_palette(c.format, buffers, source_of(source),
-                                                        {take_entry_text, &entries});
+    const format_result result =
+        read_formatted_palette(c.format, buffers, source_of(source), {take_entry_text, &entries});
     EXPECT_EQ(entries, c.entries) << c.input;
     EXPECT_EQ(result.fault.kind == kind::none, c.format != palette_format::raw);
   }

@@ -1,6 +1,7 @@
 #include "palette_writers.h"
 
 #include <array>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -13,9 +14,10 @@ constexpr std::string_view gimp_columns = "\nColumns: 16\n#\n";
 constexpr std::size_t gimp_value_width = 3;
 constexpr int largest_byte = 255;
 
-// " v," for each value of a byte, the pieces of the common entry, made once.
+// " v," for each value of a byte, the pieces of the common entry, made once; each is copied as
+// a whole word, of which the entry keeps `size` bytes.
 struct value_text {
-  char text[6];
+  char text[8];
   std::size_t size;
 };
 
@@ -36,12 +38,40 @@ constexpr std::array<value_text, largest_byte + 1> byte_texts = [] {
   return texts;
 }();
 
-void put_list_value(text_output& out, std::int16_t value) {
-  if (value >= 0 && value <= largest_byte) {
+// The room an entry of bytes takes at most, with the word copied past its last value.
+constexpr std::size_t byte_entry_room = 3 * sizeof(value_text::text) + entry_end.size();
+
+bool holds_bytes(const palette_entry& entry) {
+  return static_cast<std::uint16_t>(entry.values[0]) <= largest_byte &&
+         static_cast<std::uint16_t>(entry.values[1]) <= largest_byte &&
+         static_cast<std::uint16_t>(entry.values[2]) <= largest_byte;
+}
+
+// Makes the text of the entry of bytes `entry` at `at`, a word a value, with room for
+// byte_entry_room bytes there; returns its end.
+char* make_byte_entry(char* at, const palette_entry& entry) {
+  for (const std::int16_t value : entry.values) {
     const value_text& piece = byte_texts[static_cast<std::size_t>(value)];
-    put_text(out, {piece.text, piece.size});
+    std::memcpy(at, piece.text, sizeof piece.text);
+    at += piece.size;
+  }
+  std::memcpy(at, entry_end.data(), entry_end.size());
+  return at + entry_end.size();
+}
+
+// Adds the entry of bytes `entry` to the list: made in the block's own room, or where the block
+// lacks the room, made aside and handed to put_text, so that every block is handed on full.
+void put_byte_entry(text_output& out, const palette_entry& entry) {
+  if (text_block_size - out.used >= byte_entry_room) {
+    char* const at = out.block + out.used;
+    out.used += static_cast<std::size_t>(make_byte_entry(at, entry) - at);
     return;
   }
+  char piece[byte_entry_room];
+  put_text(out, {piece, static_cast<std::size_t>(make_byte_entry(piece, entry) - piece)});
+}
+
+void put_list_value(text_output& out, std::int16_t value) {
   put_text(out, " ");
   put_signed(out, value);
   put_text(out, ",");
@@ -53,6 +83,10 @@ void begin_list(text_output& out) { put_text(out, list_start); }
 
 void take_list_entry(void* context, const palette_entry& entry) {
   auto& out = *static_cast<text_output*>(context);
+  if (holds_bytes(entry)) {
+    put_byte_entry(out, entry);
+    return;
+  }
   for (const std::int16_t value : entry.values) {
     put_list_value(out, value);
   }

@@ -32,8 +32,7 @@ TEST(PaletteWriters, TheListHasTheClassicListsLayout) {
     take_list_entry(&out, entry);
   }
   EXPECT_EQ(end_list(out), 0);
-  EXPECT_EQ(sink.bytes,
-            palette_list({" 0, 9, 10,", " 99, 100, 255,", " -1, 256, 63,"}));
+  EXPECT_EQ(sink.bytes, palette_list({" 0, 9, 10,", " 99, 100, 255,", " -1, 256, 63,"}));
   memory_sink empty;
   start_text(out, sink_of(empty));
   begin_list(out);

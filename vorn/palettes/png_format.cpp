@@ -61,7 +61,8 @@ format_result fault_of(format_fault_kind kind, std::uint64_t count = 0) {
 format_result read_chunk(byte_input& input, png_chunk& chunk) {
   char head[chunk_head_size];
   if (take_bytes(input, head, chunk_head_size) != chunk_head_size) {
-    return {input.error, input.error != 0 ? format_fault{} : fault_at(format_fault_kind::png_truncated, 0)};
+    return {input.error,
+            input.error != 0 ? format_fault{} : fault_at(format_fault_kind::png_truncated, 0)};
   }
   chunk.length = big_endian_32(head);
   std::memcpy(chunk.type, head + 4, chunk_type_size);
@@ -79,7 +80,8 @@ format_result read_chunk(byte_input& input, png_chunk& chunk) {
   }
   char stored[chunk_crc_size];
   if (read != chunk.length || take_bytes(input, stored, chunk_crc_size) != chunk_crc_size) {
-    return {input.error, input.error != 0 ? format_fault{} : fault_at(format_fault_kind::png_truncated, 0)};
+    return {input.error,
+            input.error != 0 ? format_fault{} : fault_at(format_fault_kind::png_truncated, 0)};
   }
   if (big_endian_32(stored) != crc) {
     return {0, with_field(fault_at(format_fault_kind::png_crc, 0), {chunk.type, chunk_type_size})};

@@ -1,5 +1,6 @@
 #include "text_formats.h"
 
+#include <array>
 #include <string_view>
 
 namespace {
@@ -64,27 +65,113 @@ bool read_decimal(std::string_view field, std::uint64_t* number) {
   return true;
 }
 
-// Reads the three values at the start of `rest` into `entry`, taking them off `rest`; the fault
-// of a value that is missing, no number or over 255, on line `line`.
-format_fault read_values(std::string_view& rest, std::uint64_t line, palette_entry& entry) {
-  for (int i = 0; i < entry_values; ++i) {
-    const std::string_view field = take_field(rest);
-    std::uint64_t number = 0;
-    format_fault fault{};
-    if (field.empty()) {
-      fault = fault_at(format_fault_kind::no_value, line);
-    } else if (!read_decimal(field, &number)) {
-      fault = with_field(fault_at(format_fault_kind::not_a_number, line), field);
-    } else if (number > top_level) {
-      fault = with_field(fault_at(format_fault_kind::over_255, line), field);
-    } else {
-      entry.values[i] = static_cast<std::int16_t>(number);
-      continue;
-    }
-    fault.value = i;
-    return fault;
+// The fault of value `value`, the field at the start of `rest`, which is missing, no number or
+// over 255, on line `line`; none for a field that is a value.
+format_fault value_fault(std::string_view rest, int value, std::uint64_t line) {
+  const std::string_view field = take_field(rest);
+  std::uint64_t number = 0;
+  format_fault fault{};
+  if (field.empty()) {
+    fault = fault_at(format_fault_kind::no_value, line);
+  } else if (!read_decimal(field, &number)) {
+    fault = with_field(fault_at(format_fault_kind::not_a_number, line), field);
+  } else if (number > top_level) {
+    fault = with_field(fault_at(format_fault_kind::over_255, line), field);
   }
-  return {};
+  fault.value = value;
+  return fault;
+}
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+// How each byte counts in a value of GIMP's own layout, three columns a value: a digit's value, a
+// space's 0, and which of the two it is.
+struct column_byte {
+  std::uint8_t value;
+  std::uint8_t digit;
+  std::uint8_t space;
+};
+
+constexpr std::array<column_byte, 256> column_bytes = [] {
+  std::array<column_byte, 256> bytes{};
+  for (int c = 0; c < 256; ++c) {
+    const bool digit = c >= '0' && c <= '9';
+    bytes[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(digit ? c - '0' : 0),
+                                          static_cast<std::uint8_t>(digit), c == ' '};
+  }
+  return bytes;
+}();
+
+// GIMP writes an entry as "%3d %3d %3d", then a tab and a name or nothing.
+constexpr std::size_t gimp_entry_width = 11;
+constexpr std::size_t gimp_column_width = 4;
+
+// Reads a value of GIMP's own layout, the three bytes at `at` ("  7", " 42", "255"), into *value:
+// false when they are no digits after spaces, or over 255. No branch depends on the digits.
+bool read_column(const char* at, int* value) {
+  const column_byte& a = column_bytes[static_cast<unsigned char>(at[0])];
+  const column_byte& b = column_bytes[static_cast<unsigned char>(at[1])];
+  const column_byte& c = column_bytes[static_cast<unsigned char>(at[2])];
+  const int number = a.value * 100 + b.value * 10 + c.value;
+  *value = number;
+  return ((c.digit & (b.digit | (a.space & b.space)) & (a.digit | a.space)) != 0) &
+         (number <= top_level);
+}
+
+// Reads an entry of GIMP's own layout at the start of `line` into `entry`: false when the line is
+// laid out otherwise, and then `entry` is to be read again by read_values.
+bool read_gimp_columns(std::string_view line, palette_entry& entry) {
+  if (line.size() < gimp_entry_width ||
+      (line.size() > gimp_entry_width && !is_blank(line[gimp_entry_width]))) {
+    return false;
+  }
+  const char* const at = line.data();
+  int red = 0;
+  int green = 0;
+  int blue = 0;
+  const bool laid_out = read_column(at, &red) & (at[3] == ' ') &
+                        read_column(at + gimp_column_width, &green) & (at[7] == ' ') &
+                        read_column(at + 2 * gimp_column_width, &blue);
+  entry.values[0] = static_cast<std::int16_t>(red);
+  entry.values[1] = static_cast<std::int16_t>(green);
+  entry.values[2] = static_cast<std::int16_t>(blue);
+  return laid_out;
+}
+
+// Reads the three values at the start of `rest` into `entry`, taking them off `rest`; false, with
+// *fault set, for a value that is missing, no number or over 255, on line `line`. The common
+// value, one to three digits, is read in one pass; any other is judged by value_fault.
+bool read_values(std::string_view& rest, std::uint64_t line, palette_entry& entry,
+                 format_fault* fault) {
+  const char* at = rest.data();
+  const char* const end = at + rest.size();
+  for (int i = 0; i < entry_values; ++i) {
+    while (at != end && is_blank(*at)) {
+      ++at;
+    }
+    const char* const start = at;
+    int number = 0;
+    while (at != end && is_digit(*at) && at - start < 3) {
+      number = number * 10 + (*at - '0');
+      ++at;
+    }
+    if (at == start || (at != end && !is_blank(*at)) || number > top_level) {
+      const auto offset = static_cast<std::size_t>(start - rest.data());
+      *fault = value_fault(rest.substr(offset), i, line);
+      if (fault->kind != format_fault_kind::none) {
+        return false;
+      }
+      // A value of leading zeros, longer than three digits.
+      std::string_view field = rest.substr(offset);
+      std::uint64_t value = 0;
+      read_decimal(take_field(field), &value);
+      number = static_cast<int>(value);
+      at = field.data();
+    }
+    entry.values[i] = static_cast<std::int16_t>(number);
+  }
+  rest = {at, static_cast<std::size_t>(end - at)};
+  return true;
 }
 
 // Hands on `entry` and numbers the next one.
@@ -109,33 +196,35 @@ bool is_gimp_note(std::string_view line, bool in_header) {
          (in_header && (starts_with(line, gimp_name_key) || starts_with(line, gimp_columns_key)));
 }
 
-int hex_digit_value(char c) {
-  if (c >= '0' && c <= '9') {
-    return c - '0';
+// The value of each byte as a hex digit, or -1.
+constexpr std::array<std::int8_t, 256> hex_digit_values = [] {
+  std::array<std::int8_t, 256> values{};
+  for (int c = 0; c < 256; ++c) {
+    values[static_cast<std::size_t>(c)] =
+        static_cast<std::int8_t>(c >= '0' && c <= '9'   ? c - '0'
+                                 : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                 : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                        : -1);
   }
-  if (c >= 'a' && c <= 'f') {
-    return c - 'a' + 10;
-  }
-  if (c >= 'A' && c <= 'F') {
-    return c - 'A' + 10;
-  }
-  return -1;
-}
+  return values;
+}();
+
+int hex_digit_value(char c) { return hex_digit_values[static_cast<unsigned char>(c)]; }
 
 // Reads the colour `text`, six hex digits, into `entry`; false when it is none.
 bool read_hex_colour(std::string_view text, palette_entry& entry) {
   if (text.size() != hex_colour_digits) {
     return false;
   }
-  for (int i = 0; i < entry_values; ++i) {
+  // Every digit is read before any is judged, so that a common colour takes no branch a digit.
+  int any_bad = 0;
+  for (std::size_t i = 0; i < entry_values; ++i) {
     const int high = hex_digit_value(text[2 * i]);
     const int low = hex_digit_value(text[2 * i + 1]);
-    if (high < 0 || low < 0) {
-      return false;
-    }
+    any_bad |= high | low;
     entry.values[i] = static_cast<std::int16_t>(high * 16 + low);
   }
-  return true;
+  return any_bad >= 0;
 }
 
 }  // namespace
@@ -148,13 +237,18 @@ format_result read_gimp_palette(line_input& lines, entry_sink entries) {
   palette_entry entry{};
   bool in_header = true;
   while (next_line(lines, &line)) {
+    if (read_gimp_columns(line, entry)) {
+      in_header = false;
+      hand_on(entries, entry);
+      continue;
+    }
     std::string_view rest = skip_blanks(line);
     if (is_gimp_note(rest, in_header)) {
       continue;
     }
     in_header = false;
-    const format_fault fault = read_values(rest, lines.number, entry);
-    if (fault.kind != format_fault_kind::none) {
+    format_fault fault;
+    if (!read_values(rest, lines.number, entry, &fault)) {
       return {0, fault};
     }
     hand_on(entries, entry);
@@ -174,18 +268,19 @@ format_result read_jasc_palette(line_input& lines, entry_sink entries) {
   const std::string_view count_text = has_count ? trim_end(skip_blanks(line)) : "";
   std::uint64_t counted = 0;
   if (!read_decimal(count_text, &counted)) {
-    return result_of(lines, with_field(fault_at(format_fault_kind::no_jasc_count, jasc_count_line),
-                                       count_text));
+    return result_of(
+        lines, with_field(fault_at(format_fault_kind::no_jasc_count, jasc_count_line), count_text));
   }
   palette_entry entry{};
   while (entry.index < counted && next_line(lines, &line)) {
     std::string_view rest = line;
-    format_fault fault = read_values(rest, lines.number, entry);
-    if (fault.kind == format_fault_kind::none && !skip_blanks(rest).empty()) {
-      fault = with_field(fault_at(format_fault_kind::extra_text, lines.number), skip_blanks(rest));
-    }
-    if (fault.kind != format_fault_kind::none) {
+    format_fault fault;
+    if (!read_values(rest, lines.number, entry, &fault)) {
       return {0, fault};
+    }
+    if (!skip_blanks(rest).empty()) {
+      return {0,
+              with_field(fault_at(format_fault_kind::extra_text, lines.number), skip_blanks(rest))};
     }
     hand_on(entries, entry);
   }
