@@ -107,15 +107,15 @@ constexpr std::size_t gimp_entry_width = 11;
 constexpr std::size_t gimp_column_width = 4;
 
 // Reads a value of GIMP's own layout, the three bytes at `at` ("  7", " 42", "255"), into *value:
-// false when they are no digits after spaces, or over 255. No branch depends on the digits.
-bool read_column(const char* at, int* value) {
+// 0 when they are no digits after spaces, or over 255, else 1. No branch depends on the digits.
+int read_column(const char* at, int* value) {
   const column_byte& a = column_bytes[static_cast<unsigned char>(at[0])];
   const column_byte& b = column_bytes[static_cast<unsigned char>(at[1])];
   const column_byte& c = column_bytes[static_cast<unsigned char>(at[2])];
   const int number = a.value * 100 + b.value * 10 + c.value;
   *value = number;
-  return ((c.digit & (b.digit | (a.space & b.space)) & (a.digit | a.space)) != 0) &
-         (number <= top_level);
+  return (c.digit & (b.digit | (a.space & b.space)) & (a.digit | a.space)) &
+         static_cast<int>(number <= top_level);
 }
 
 // Reads an entry of GIMP's own layout at the start of `line` into `entry`: false when the line is
@@ -129,13 +129,14 @@ bool read_gimp_columns(std::string_view line, palette_entry& entry) {
   int red = 0;
   int green = 0;
   int blue = 0;
-  const bool laid_out = read_column(at, &red) & (at[3] == ' ') &
-                        read_column(at + gimp_column_width, &green) & (at[7] == ' ') &
-                        read_column(at + 2 * gimp_column_width, &blue);
+  const int laid_out = read_column(at, &red) & static_cast<int>(at[3] == ' ') &
+                       read_column(at + gimp_column_width, &green) &
+                       static_cast<int>(at[7] == ' ') &
+                       read_column(at + 2 * gimp_column_width, &blue);
   entry.values[0] = static_cast<std::int16_t>(red);
   entry.values[1] = static_cast<std::int16_t>(green);
   entry.values[2] = static_cast<std::int16_t>(blue);
-  return laid_out;
+  return laid_out != 0;
 }
 
 // Reads the three values at the start of `rest` into `entry`, taking them off `rest`; false, with
