@@ -293,6 +293,12 @@ TEST(VornFormats, TakesTheFormatFromTheNameOrFromAndNeverFromTheContent) {
       {{"palette", "--from=classic", "classic.hex", "o.c"},
        palette_list({" 1, 2, 3,"}),
        "--from=classic reads a classic palette whatever its name"},
+      {{"palette", "--levels=8", "--from=jasc", "jasc.pal", "o.c"},
+       palette_list({" 255, 128, 0,"}),
+       "--levels=8 writes the values as they are"},
+      {{"palette", "--from=hex", "--from=jasc", "jasc.pal", "o.c"},
+       palette_list({" 255, 128, 0,"}),
+       "the last --from counts"},
   };
   for (const auto& c : cases) {
     const tool_result result = run_vorn(dir, c.call);

@@ -52,6 +52,9 @@ TEST(PaletteWriters, AListLargerThanABlockIsWholeAndAFailureIsKept) {
   }
   EXPECT_EQ(end_list(out), 0);
   EXPECT_EQ(sink.bytes, expected + "}\r\n");
+  // Every block but the last is handed on full: a write that starts inside a page costs more.
+  EXPECT_EQ(static_cast<std::size_t>(sink.writes),
+            (sink.bytes.size() + text_block_size - 1) / text_block_size);
   memory_sink failing;
   failing.fail_at = 1000;
   start_text(out, sink_of(failing));

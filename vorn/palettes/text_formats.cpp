@@ -97,7 +97,8 @@ constexpr std::array<column_byte, 256> column_bytes = [] {
   for (int c = 0; c < 256; ++c) {
     const bool digit = c >= '0' && c <= '9';
     bytes[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(digit ? c - '0' : 0),
-                                          static_cast<std::uint8_t>(digit), c == ' '};
+                                          static_cast<std::uint8_t>(digit ? 1 : 0),
+                                          static_cast<std::uint8_t>(c == ' ' ? 1 : 0)};
   }
   return bytes;
 }();
