@@ -194,11 +194,11 @@ int write_palette_as(const file_calls& calls, std::FILE* source, const file_stat
 }
 
 // The first reading of a palette whose colours take its whole range, for a GIMP palette: finds
-// the reading into *reading, and refuses a value outside 0-255 or, with `fatal_warnings`, a
-// warning, removing the old `output`. Closes `source`.
+// the reading into *reading, and refuses a value outside 0-255, removing the old `output`. Its
+// warnings are the second reading's to give. Closes `source`.
 bool check_colours(const file_calls& calls, std::FILE* source, const file_state& read_state,
                    const char* input, const char* output, const palette_form& form,
-                   bool fatal_warnings, level_reading* reading, std::FILE* messages) {
+                   level_reading* reading, std::FILE* messages) {
   if (!read_state.regular) {
     static_cast<void>(calls.close(source));
     remove_old_file(calls, output);
@@ -215,11 +215,6 @@ bool check_colours(const file_calls& calls, std::FILE* source, const file_state&
   if (check.outside) {
     remove_old_file(calls, output);
     report_outside_bytes(messages, input, check.first_outside);
-    return false;
-  }
-  if (fatal_warnings && any_warning(warnings)) {
-    remove_old_file(calls, output);
-    print_warnings(messages, input, warnings, true);
     return false;
   }
   *reading = reading_for(form, check.range);
@@ -241,8 +236,7 @@ int convert_palette_as(const file_calls& calls, const char* input, const char* o
   }
   level_reading reading = reading_for(form, empty_range());
   if (to == palette_output::gimp_palette && !holds_8_bit_colours(form.format)) {
-    if (!check_colours(calls, source, read_state, input, output, form, fatal_warnings, &reading,
-                       messages)) {
+    if (!check_colours(calls, source, read_state, input, output, form, &reading, messages)) {
       return EXIT_FAILURE;
     }
     if (!open_palette_again(calls, input, read_state, &source, messages)) {

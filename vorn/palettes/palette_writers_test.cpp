@@ -53,8 +53,22 @@ TEST(PaletteWriters, AListLargerThanABlockIsWholeAndAFailureIsKept) {
   EXPECT_EQ(end_list(out), 0);
   EXPECT_EQ(sink.bytes, expected + "}\r\n");
   // Every block but the last is handed on full: a write that starts inside a page costs more.
-  EXPECT_EQ(static_cast<std::size_t>(sink.writes),
-            (sink.bytes.size() + text_block_size - 1) / text_block_size);
+  std::vector<std::size_t> sizes;
+  const byte_sink sizes_sink{[](void* context, const char*, std::size_t size) {
+                               static_cast<std::vector<std::size_t>*>(context)->push_back(size);
+                               return 0;
+                             },
+                             &sizes};
+  start_text(out, sizes_sink);
+  begin_list(out);
+  for (int i = 0; i < 20000; ++i) {
+    take_list_entry(&out, entry_of(static_cast<std::uint64_t>(i), i % 256, 7, 255 - i % 256));
+  }
+  EXPECT_EQ(end_list(out), 0);
+  ASSERT_EQ(sizes.size(), (expected.size() + 3 + text_block_size - 1) / text_block_size);
+  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+    EXPECT_EQ(sizes[i], text_block_size) << i;
+  }
   memory_sink failing;
   failing.fail_at = 1000;
   start_text(out, sink_of(failing));
