@@ -15,10 +15,10 @@ constexpr std::size_t gimp_value_width = 3;
 constexpr int largest_byte = 255;
 
 // " v," for each value of a byte, the pieces of the common entry, made once; each is copied as
-// a whole word, of which the entry keeps `size` bytes.
+// a whole word, its size too, of which the entry keeps `size` bytes.
 struct value_text {
-  char text[8];
-  std::size_t size;
+  char text[7];
+  std::uint8_t size;
 };
 
 constexpr std::array<value_text, largest_byte + 1> byte_texts = [] {
@@ -39,7 +39,7 @@ constexpr std::array<value_text, largest_byte + 1> byte_texts = [] {
 }();
 
 // The room an entry of bytes takes at most, with the word copied past its last value.
-constexpr std::size_t byte_entry_room = 3 * sizeof(value_text::text) + entry_end.size();
+constexpr std::size_t byte_entry_room = 3 * sizeof(value_text) + entry_end.size();
 
 bool holds_bytes(const palette_entry& entry) {
   return static_cast<std::uint16_t>(entry.values[0]) <= largest_byte &&
@@ -52,7 +52,7 @@ bool holds_bytes(const palette_entry& entry) {
 char* make_byte_entry(char* at, const palette_entry& entry) {
   for (const std::int16_t value : entry.values) {
     const value_text& piece = byte_texts[static_cast<std::size_t>(value)];
-    std::memcpy(at, piece.text, sizeof piece.text);
+    std::memcpy(at, &piece, sizeof piece);
     at += piece.size;
   }
   std::memcpy(at, entry_end.data(), entry_end.size());
