@@ -122,10 +122,12 @@ TEST(VornFormats, ReadsEveryGimpPaletteThatGimpShipsAsGimpDoes) {
     const scratch_dir dir;
     const std::string name = file.path().filename().string();
     const colours expected = gimp_colours(read_file(file.path()));
-    // By the name's end, and with --from under a name that says nothing.
+    // By the name's end, and with --from under a name that says nothing; copied, so that every
+    // system names them alike.
+    fs::copy_file(file.path(), dir.file(name));
     fs::copy_file(file.path(), dir.file("palette.txt"));
     for (const std::vector<std::string>& call :
-         {std::vector<std::string>{"palette", file.path().string(), "by_name.c"},
+         {std::vector<std::string>{"palette", name, "by_name.c"},
           std::vector<std::string>{"palette", "--from=gpl", "palette.txt", "by_from.c"}}) {
       const tool_result result = run_vorn(dir, call);
       EXPECT_EQ(result.exit_status, 0) << name << result.err;
@@ -133,8 +135,7 @@ TEST(VornFormats, ReadsEveryGimpPaletteThatGimpShipsAsGimpDoes) {
       EXPECT_EQ(read_file(dir.file(call.back())), list_of(expected)) << name;
     }
     // Out to a GIMP palette and in again: the same colours, as GIMP reads them.
-    ASSERT_EQ(run_vorn(dir, {"palette", "--to=gpl", file.path().string(), "again.gpl"}).exit_status,
-              0);
+    ASSERT_EQ(run_vorn(dir, {"palette", "--to=gpl", name, "again.gpl"}).exit_status, 0);
     const std::string again = read_file(dir.file("again.gpl"));
     EXPECT_EQ(gimp_colours(again), expected) << name;
     EXPECT_EQ(again.rfind("GIMP Palette\nName: " + file.path().stem().string() + "\n", 0), 0U);
