@@ -199,7 +199,7 @@ TEST(VornFormats, ReadsImageMagicksIndexedPngsOfEveryBitDepth) {
               0);
     const tool_result result = run_vorn(dir, {"palette", "image.png", "image.c"});
     EXPECT_EQ(result.exit_status, 1) << r.type;
-    EXPECT_EQ(result.err, r.line) << r.type;
+    EXPECT_EQ(result.err, with_platform_line_ends(r.line)) << r.type;
     EXPECT_FALSE(fs::exists(dir.file("image.c"))) << r.type;
   }
 }
@@ -336,7 +336,7 @@ TEST(VornFormats, RefusesWrongFormatOptionsAsWrongCalls) {
     write_file(dir.file("a.gpl"), "GIMP Palette\n1 2 3\n");
     const tool_result result = run_vorn(dir, c.call);
     EXPECT_EQ(result.exit_status, 2) << c.line;
-    EXPECT_EQ(result.err.substr(0, result.err.find("usage:")), c.line);
+    EXPECT_EQ(result.err.substr(0, result.err.find("usage:")), with_platform_line_ends(c.line));
     EXPECT_EQ(everything_in(dir), (std::set<std::string>{"a.gpl"})) << c.line;
   }
 }
@@ -402,12 +402,12 @@ TEST(VornFormats, RefusesEachBadFileWithOneLineAndNoOutput) {
       write_file(dir.file("o.c"), "an old output");
       const tool_result result = run_vorn(dir, call);
       EXPECT_EQ(result.exit_status, 1) << c.line;
-      EXPECT_EQ(result.err, c.line) << call[0];
+      EXPECT_EQ(result.err, with_platform_line_ends(c.line)) << call[0];
       EXPECT_EQ(everything_in(dir), (std::set<std::string>{c.name})) << c.line;
     }
     const tool_result shown = run_vorn(dir, {"show", "--color=always", from, c.name});
     EXPECT_EQ(shown.exit_status, 1) << c.line;
-    EXPECT_EQ(shown.err, c.line);
+    EXPECT_EQ(shown.err, with_platform_line_ends(c.line));
     EXPECT_EQ(shown.out, "") << "a coloured listing reads the whole file first";
   }
 }
@@ -419,10 +419,12 @@ TEST(VornFormats, RefusesAClassicValueOutsideBytesForAGimpPalette) {
   write_file(dir.file("p.gpl"), "an old output");
   const tool_result result = run_vorn(dir, {"palette", "--to=gpl", "p.pal", "p.gpl"});
   EXPECT_EQ(result.exit_status, 1);
-  EXPECT_EQ(result.err,
-            "p.pal:2: error: the entry 300, 0, 0 has a value outside 0-255, which no 8-bit colour "
-            "shows; a GIMP palette holds the colours that vorn preview draws, and this one would "
-            "be clamped\n");
+  EXPECT_EQ(
+      result.err,
+      with_platform_line_ends(
+          "p.pal:2: error: the entry 300, 0, 0 has a value outside 0-255, which no 8-bit colour "
+          "shows; a GIMP palette holds the colours that vorn preview draws, and this one would "
+          "be clamped\n"));
   EXPECT_EQ(everything_in(dir), (std::set<std::string>{"p.pal"}));
 }
 
