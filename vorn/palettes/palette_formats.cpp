@@ -144,8 +144,7 @@ bool format_named(std::string_view name, palette_format* format) {
 palette_format format_of_name(const char* path) {
   const std::string_view name = path;
   for (const format_form& form : format_forms) {
-    if (!form.ending.empty() && name.size() > form.ending.size() &&
-        name.substr(name.size() - form.ending.size()) == form.ending) {
+    if (!form.ending.empty() && name.size() > form.ending.size() && name.ends_with(form.ending)) {
       return form.format;
     }
   }

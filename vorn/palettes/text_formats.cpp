@@ -24,7 +24,10 @@ std::string_view skip_blanks(std::string_view text) {
   while (at < text.size() && is_blank(text[at])) {
     ++at;
   }
-  return text.substr(at);
+  // Cut in place: substr would bring in the C++ library's exception for a position past the end,
+  // which cannot happen here.
+  text.remove_prefix(at);
+  return text;
 }
 
 // `text` up to its last byte that is no space or tab.
@@ -158,13 +161,13 @@ bool read_values(std::string_view& rest, std::uint64_t line, palette_entry& entr
       ++at;
     }
     if (at == start || (at != end && !is_blank(*at)) || number > top_level) {
-      const auto offset = static_cast<std::size_t>(start - rest.data());
-      *fault = value_fault(rest.substr(offset), i, line);
+      std::string_view field = rest;
+      field.remove_prefix(static_cast<std::size_t>(start - rest.data()));
+      *fault = value_fault(field, i, line);
       if (fault->kind != format_fault_kind::none) {
         return false;
       }
       // A value of leading zeros, longer than three digits.
-      std::string_view field = rest.substr(offset);
       std::uint64_t value = 0;
       read_decimal(take_field(field), &value);
       number = static_cast<int>(value);
@@ -187,9 +190,7 @@ format_result result_of(const line_input& lines, const format_fault& fault) {
   return {lines.bytes.error, lines.bytes.error != 0 ? format_fault{} : fault};
 }
 
-bool starts_with(std::string_view text, std::string_view start) {
-  return text.substr(0, start.size()) == start;
-}
+bool starts_with(std::string_view text, std::string_view start) { return text.starts_with(start); }
 
 // Whether the line `line` of a GIMP palette gives no entry: blank, a comment, or, before the first
 // entry (`in_header`), its name or columns.
@@ -308,7 +309,10 @@ format_result read_hex_palette(line_input& lines, entry_sink entries) {
     if (text.empty()) {
       continue;
     }
-    const std::string_view digits = text[0] == '#' ? text.substr(1) : text;
+    std::string_view digits = text;
+    if (digits[0] == '#') {
+      digits.remove_prefix(1);
+    }
     if (!read_hex_colour(digits, entry)) {
       return {0, with_field(fault_at(format_fault_kind::not_hex_colour, lines.number), text)};
     }
