@@ -411,6 +411,31 @@ TEST(ConvertPalette, NothingPastTheDataIsRead) {
   }
 }
 
+// An input block filled to its end, whose last lines are the shortest plain lines, with the place
+// where the fast path starts moved through every offset of a span: the last span's lines are read
+// as far as a line's reach, which must end within the block, in a work space that is fresh on the
+// heap, so that the sanitizers see a read past its end.
+TEST(ConvertPalette, TheLastSpanOfAFullBlockStaysInIt) {
+  const std::string shortest_lines = plain_lines_totalling(7) + plain_lines_totalling(7);
+  constexpr std::size_t shortest_line_count = 10;
+  for (std::size_t shift = 0; shift < line_ends_span + line_window + 2; ++shift) {
+    std::string input(shift, 'x');
+    input += "\r\n";
+    const std::size_t tail = shortest_line_count * shortest_lines.size() / 2;
+    input += plain_lines_totalling(palette_block_size - input.size() - tail);
+    for (std::size_t i = 0; i < shortest_line_count / 2; ++i) {
+      input += shortest_lines;
+    }
+    ASSERT_EQ(input.size(), palette_block_size);
+    const std::string expected = reference_list(input);
+    for (const named_scanner& m : both_scanners) {
+      const auto fresh = std::make_unique<palette_buffers>();
+      ASSERT_EQ(run_conversion({input}, {}, m.scan, *fresh).output, expected)
+          << "shifted by " << shift << ", " << m.name;
+    }
+  }
+}
+
 TEST(ConvertPalette, ReadsAndWritesInBlocks) {
   const std::string input = many_palette_lines(20000);
   const outcome result = run_conversion({input});
