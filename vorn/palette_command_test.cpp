@@ -181,8 +181,15 @@ TEST(ConvertPaletteFile, ALinkThatLeadsNowhereNamesNoFile) {
     if (c.as_palette) {
       const run_result result = convert_in(files.dir, system_file_calls, c.link, output);
       EXPECT_EQ(result.exit_status, 1) << why;
-      EXPECT_EQ(result.messages,
-                std::string("vorn: cannot open ") + c.link + ": " + std::strerror(c.error) + "\n")
+#ifdef _WIN32
+      // Windows' C runtime has no words for ELOOP: vorn gives its own.
+      const std::string reason = c.error == ELOOP
+                                     ? "a loop of symbolic links, or too long a chain of them"
+                                     : std::strerror(c.error);
+#else
+      const std::string reason = std::strerror(c.error);
+#endif
+      EXPECT_EQ(result.messages, std::string("vorn: cannot open ") + c.link + ": " + reason + "\n")
           << why;
       EXPECT_EQ(files.made(), nothing) << why;
     } else {
