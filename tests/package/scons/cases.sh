@@ -50,8 +50,10 @@ case_scons_host() {
   sc_scons "$log" "${args[@]}"
   expect_match "$log" ' palette --fatal-warnings -- src/palettes/sky\.pal build/gen/sky/o\.c$'
   expect_no_match "$log" "-I$prefix/include( |\$)"
+  expect_match "$log" ' palette --fatal-warnings --from=jasc --levels=6 -- src/palettes/fire\.pal build/gen/fire/o\.c$'
   sc_run "$out"
   expect_line "$out" "sky 2: 64 128 255"
+  expect_line "$out" "fire 0: 63 32 0"
   expect_match "$out" '^build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
   sc_scons "$log" "${args[@]}"
   expect_line "$log" "scons: \`.' is up to date."
@@ -127,15 +129,16 @@ case_scons_host() {
 }
 
 # The host with duplicate=1, SCons's default, from clean with -j8: every action runs once, in
-# the order the dependencies give; the palette is read where SCons copied it.
+# the order the dependencies give; the palettes are read where SCons copied them.
 case_scons_parallel() {
   sc_host parallel
   local log=$scratch/scons.log
   sc_scons "$log" -j8
   expect_match "$log" ' palette --fatal-warnings -- build/palettes/sky\.pal build/gen/sky/o\.c$'
-  [ "$(grep -c ' palette \| stamp ' "$log")" = 2 ] || { cat "$log"; fail "vorn did not run twice"; }
+  [ "$(grep -c ' palette \| stamp ' "$log")" = 3 ] || { cat "$log"; fail "vorn did not run three times"; }
   sc_run "$scratch/parallel.out"
   expect_line "$scratch/parallel.out" "sky 3: 255 255 255"
+  expect_line "$scratch/parallel.out" "fire 1: 4 8 16"
   sc_scons "$log" -c
   sc_scons "$log" -j8
   sc_scons "$log" -j8

@@ -6,12 +6,21 @@ static const short sky[] =
 #include "sky/o.c"
 ;
 
-int main(void) {
+static const short fire[] =
+#include "fire/o.c"
+;
+
+static void print_palette(const char *name, const short *palette, unsigned size) {
   unsigned i;
+  for (i = 0; i + 2 < size; i += 3) {
+    printf("%s %u: %d %d %d\n", name, i / 3, palette[i], palette[i + 1], palette[i + 2]);
+  }
+}
+
+int main(void) {
   printf("build date: %s\n", VORN_BUILD_DATE);
   printf("build time: %s\n", VORN_BUILD_TIME);
-  for (i = 0; i + 2 < sizeof sky / sizeof sky[0]; i += 3) {
-    printf("sky %u: %d %d %d\n", i / 3, sky[i], sky[i + 1], sky[i + 2]);
-  }
+  print_palette("sky", sky, sizeof sky / sizeof sky[0]);
+  print_palette("fire", fire, sizeof fire / sizeof fire[0]);
   return 0;
 }
