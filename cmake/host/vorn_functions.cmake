@@ -47,12 +47,12 @@ function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
 
-# The path `relative` under the generated directory `dir`, in `out_var`. With a multi-config
-# generator every configuration of a build tree links its own libraries and may run its own vorn,
-# so each has its own file, under $<CONFIG>/, and a build of one never touches another's; each
+# The path `relative` under the generated directory `dir`, in `out_var`, for the stamp. With a
+# multi-config generator every configuration of a build tree links its own libraries, so each has
+# its own stamp, under $<CONFIG>/, and a build of one never touches another's; each
 # configuration's file goes in `files_var`, for its source properties. Xcode takes no sources that
-# vary by configuration: there they share one file. A macro, as vorn_add_palette calls it once a
-# palette: it sets the two variables in the caller's scope, and the caller's _vorn_multi_config.
+# vary by configuration: there they share one file. A macro: it sets the two variables in the
+# caller's scope, and the caller's _vorn_multi_config.
 macro(_vorn_config_path dir relative out_var files_var)
   get_property(_vorn_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(_vorn_multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
@@ -494,48 +494,20 @@ Example::
   # or: vorn_add_palette(TARGET game NAME sea PALETTE palettes/sea.pal OUT_VAR sea_list)
 #]=======================================================================]
 function(vorn_add_palette)
-  # The call of three arguments, as most hosts write it, reads them in place, even for a target
-  # named TARGET; it has no OUT_VAR. Each other call is parsed and its arguments checked.
-  if(ARGC EQUAL 3)
-    set(target "${ARGV0}")
-    set(name "${ARGV1}")
-    set(palette "${ARGV2}")
-    set(out_var "")
-  else()
-    string(CONCAT usage "vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>]) "
-                        "or vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> "
-                        "[OUT_VAR <variable>])")
-    if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
-      cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
-    elseif(ARGC LESS 3)
-      message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file; call "
-                          "${usage}")
-    else()
-      cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
-      set(arg_TARGET "${ARGV0}")
-      set(arg_NAME "${ARGV1}")
-      set(arg_PALETTE "${ARGV2}")
-    endif()
-    _vorn_check_call(vorn_add_palette "TARGET;NAME;PALETTE" "${usage}")
-    set(target "${arg_TARGET}")
-    set(name "${arg_NAME}")
-    set(palette "${arg_PALETTE}")
-    set(out_var "${arg_OUT_VAR}")
-  endif()
+  _vorn_palette_arguments(vorn_add_palette "OUT_VAR")
   # The target's checks and the include directory once a target: a target's name, type and
   # directory never change, so a call in the directory where they held holds too. The record is
   # kept by the name the call gave, so an alias of a checked target is still checked as such.
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}")
   get_property(checked_in GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}")
   if(NOT checked_in STREQUAL CMAKE_CURRENT_SOURCE_DIR)
     _vorn_require_target(vorn_add_palette "${target}")
-    _vorn_config_path("${dir}" palettes include_dir include_dirs)
+    _vorn_palette_dirs("${target}" palette_dirs)
+    list(GET palette_dirs 0 include_dir)
     target_include_directories("${target}" PRIVATE "${include_dir}")
     set_property(GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  endif()
-  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
-    message(FATAL_ERROR "vorn_add_palette: \"${name}\" is not a palette name: use letters, "
-                        "digits, _ . and -, not starting with . or -")
+    set_property(GLOBAL PROPERTY "_VORN_PALETTE_DIRS_OF_${target}" "${palette_dirs}")
+  else()
+    get_property(palette_dirs GLOBAL PROPERTY "_VORN_PALETTE_DIRS_OF_${target}")
   endif()
   # One property a name, so that a call costs the same however many palettes the target has.
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" SET)
@@ -545,7 +517,7 @@ function(vorn_add_palette)
   endif()
   _vorn_palette_file(vorn_add_palette "${palette}" base source)
 
-  _vorn_config_path("${dir}" "palettes/${name}/o.c" list lists)
+  _vorn_palette_paths("${palette_dirs}" "${name}/o.c" list lists)
   # A changed command line converts the palette again (Ninja and the Makefile generators keep a
   # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
   set(fatal "")
@@ -569,6 +541,90 @@ function(vorn_add_palette)
     set(${out_var} "${list}" PARENT_SCOPE)
   endif()
 endfunction()
+
+# The arguments of a call of vorn_add_palette() or vorn_add_palette_preview(), `function`, which
+# take the same ones: a target, a name and a palette file, by place or by keyword, then the
+# keywords of `keywords` (OUT_VAR, OUT_TARGET), and checks them and the name. Sets target, name
+# and palette, and out_var and out_target, the variables named, each empty when not given. The call of three arguments, as most
+# hosts write it, reads them in place, even for a target named TARGET. A macro, so that it reads
+# the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
+# variables in the function's scope; it sets every one, so none is read from the caller's.
+macro(_vorn_palette_arguments function keywords)
+  set(out_var "")
+  set(out_target "")
+  # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
+  set(_vorn_argv ARGV)
+  if(ARGC EQUAL 3)
+    set(target "${${_vorn_argv}0}")
+    set(name "${${_vorn_argv}1}")
+    set(palette "${${_vorn_argv}2}")
+  else()
+    _vorn_palette_usage(${function} "${keywords}" _vorn_usage)
+    if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
+      cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;${keywords}" "")
+    elseif(ARGC LESS 3)
+      message(FATAL_ERROR "${function}: takes a target, a name and a palette file; call "
+                          "${_vorn_usage}")
+    else()
+      cmake_parse_arguments(PARSE_ARGV 3 arg "" "${keywords}" "")
+      set(arg_TARGET "${${_vorn_argv}0}")
+      set(arg_NAME "${${_vorn_argv}1}")
+      set(arg_PALETTE "${${_vorn_argv}2}")
+    endif()
+    _vorn_check_call(${function} "TARGET;NAME;PALETTE" "${_vorn_usage}")
+    set(target "${arg_TARGET}")
+    set(name "${arg_NAME}")
+    set(palette "${arg_PALETTE}")
+    if(DEFINED arg_OUT_VAR)
+      set(out_var "${arg_OUT_VAR}")
+    endif()
+    if(DEFINED arg_OUT_TARGET)
+      set(out_target "${arg_OUT_TARGET}")
+    endif()
+  endif()
+  # The name makes one directory.
+  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
+    message(FATAL_ERROR "${function}: \"${name}\" is not a palette name: use letters, digits, _ . "
+                        "and -, not starting with . or -")
+  endif()
+endmacro()
+
+# The usage of `function` with the keywords `keywords`, in `out_var`, for its messages.
+function(_vorn_palette_usage function keywords out_var)
+  set(options "")
+  foreach(keyword IN LISTS keywords)
+    string(APPEND options " [${keyword} <variable>]")
+  endforeach()
+  string(CONCAT usage "${function}(<target> <name> <palette file>${options}) or ${function}("
+                      "TARGET <target> NAME <name> PALETTE <palette file>${options})")
+  set(${out_var} "${usage}" PARENT_SCOPE)
+endfunction()
+
+# Where `target`'s lists and pictures go, in `out_var`: the directory of the paths that a call
+# gives, then, when it holds $<CONFIG>, each configuration's, as for the stamp (_vorn_config_path).
+function(_vorn_palette_dirs target out_var)
+  _vorn_generated_dir("${target}" dir)
+  _vorn_config_path("${dir}" palettes path paths)
+  if(path STREQUAL paths)
+    set(${out_var} "${path}" PARENT_SCOPE)
+  else()
+    set(${out_var} "${path}" ${paths} PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The path `relative` under the directories `dirs` of _vorn_palette_dirs(), in `out_var`, and in
+# `files_var` each file of it. A macro, as vorn_add_palette calls it once a palette: it sets the
+# two variables in the caller's scope.
+macro(_vorn_palette_paths dirs relative out_var files_var)
+  set(${files_var} ${dirs})
+  list(POP_FRONT ${files_var} ${out_var})
+  string(APPEND ${out_var} "/${relative}")
+  if(${files_var})
+    list(TRANSFORM ${files_var} APPEND "/${relative}")
+  else()
+    set(${files_var} "${${out_var}}")
+  endif()
+endmacro()
 
 # The palette file of a call, as vorn_add_palette() takes it: in `source_var` its full path, and in
 # `base_var` the directory that vorn runs in, so it names the palette as the call gave it: the
@@ -611,14 +667,28 @@ vorn_add_palette_preview
 
 ::
 
-  vorn_add_palette_preview(<target> <name> <palette file> [OUT_VAR <variable>])
+  vorn_add_palette_preview(<target> <name> <palette file> [OUT_VAR <variable>]
+                           [OUT_TARGET <variable>])
   vorn_add_palette_preview(TARGET <target> NAME <name> PALETTE <palette file>
-                           [OUT_VAR <variable>])
+                           [OUT_VAR <variable>] [OUT_TARGET <variable>])
 
-Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch an entry
-for a host's docs, made with the target, beside the list that ``vorn_add_palette()`` makes of the
-same name (``palettes/<name>/`` of the target's generated directory). The picture is no source of
-the target and is not installed; a host's docs rule takes it through ``OUT_VAR``.
+Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch per entry
+for a host's docs, beside the list that ``vorn_add_palette()`` makes of the same name
+(``palettes/<name>/`` of the target's generated directory). The picture is drawn by a target of
+its own, ``<target>_preview_<name>``, which ``<target>`` depends on, so it is made with the
+target. It is no source of the target and is not installed. A host's docs rule takes its path
+through ``OUT_VAR`` and waits for it through ``OUT_TARGET``::
+
+  add_custom_command(OUTPUT manual/sea.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${sea_picture} manual/sea.svg
+    DEPENDS ${sea_picture})
+  add_custom_target(docs ALL DEPENDS manual/sea.svg)
+  add_dependencies(docs ${sea_drawn})
+
+The rule may be in any directory of the project, and the picture is drawn once, by its own
+target, however many rules wait for it. Without ``add_dependencies()``, the Makefile generators
+have no rule for the picture in another directory ("No rule to make target"), and in the
+picture's directory they may draw it a second time, in the docs rule's target.
 
 ``<target>``, ``TARGET <target>``
   An executable or a static, shared, module or object library, created in the directory of the
@@ -638,6 +708,10 @@ the target and is not installed; a host's docs rule takes it through ``OUT_VAR``
   Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. With a multi-config
   generator the path holds ``$<CONFIG>``, for a generator expression context.
 
+``OUT_TARGET <variable>``
+  Sets ``<variable>`` in the caller's scope to the name of the target that draws the picture, for
+  ``add_dependencies()``. A target of that name made before the call stops the configure.
+
 An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
@@ -650,60 +724,49 @@ Example::
 
   add_executable(game main.c)
   vorn_add_palette(game sea palettes/sea.pal)
-  vorn_add_palette_preview(game sea palettes/sea.pal OUT_VAR sea_picture)
+  vorn_add_palette_preview(game sea palettes/sea.pal OUT_VAR sea_picture OUT_TARGET sea_drawn)
   # or: vorn_add_palette_preview(TARGET game NAME sea PALETTE palettes/sea.pal)
 #]=======================================================================]
 function(vorn_add_palette_preview)
-  string(CONCAT usage "vorn_add_palette_preview(<target> <name> <palette file> "
-                      "[OUT_VAR <variable>]) or vorn_add_palette_preview(TARGET <target> "
-                      "NAME <name> PALETTE <palette file> [OUT_VAR <variable>])")
-  if(NOT ARGC EQUAL 3 AND ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
-  elseif(ARGC LESS 3)
-    message(FATAL_ERROR "vorn_add_palette_preview: takes a target, a name and a palette file; "
-                        "call ${usage}")
-  else()
-    cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
-    set(arg_TARGET "${ARGV0}")
-    set(arg_NAME "${ARGV1}")
-    set(arg_PALETTE "${ARGV2}")
-  endif()
-  _vorn_check_call(vorn_add_palette_preview "TARGET;NAME;PALETTE" "${usage}")
-  set(target "${arg_TARGET}")
-  set(name "${arg_NAME}")
+  _vorn_palette_arguments(vorn_add_palette_preview "OUT_VAR;OUT_TARGET")
   _vorn_require_target(vorn_add_palette_preview "${target}")
-  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
-    message(FATAL_ERROR "vorn_add_palette_preview: \"${name}\" is not a palette name: use "
-                        "letters, digits, _ . and -, not starting with . or -")
-  endif()
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" SET)
   if(taken)
     message(FATAL_ERROR "vorn_add_palette_preview: target \"${target}\" already has a preview "
                         "of a palette named \"${name}\"")
   endif()
-  _vorn_palette_file(vorn_add_palette_preview "${arg_PALETTE}" base source)
+  set(picture_target "${target}_preview_${name}")
+  if(TARGET "${picture_target}")
+    message(FATAL_ERROR "vorn_add_palette_preview: the picture's target \"${picture_target}\" "
+                        "is a target of the host's already; rename that target")
+  endif()
+  _vorn_palette_file(vorn_add_palette_preview "${palette}" base source)
 
-  _vorn_generated_dir("${target}" dir)
-  _vorn_config_path("${dir}" "palettes/${name}/preview.svg" picture pictures)
+  _vorn_palette_dirs("${target}" palette_dirs)
+  list(GET palette_dirs 0 picture)
+  string(APPEND picture "/${name}/preview.svg")
   set(fatal "")
   if(VORN_FATAL_WARNINGS)
     set(fatal --fatal-warnings)
   endif()
   add_custom_command(
     OUTPUT "${picture}"
-    COMMAND vorn::vorn preview ${fatal} -- "${arg_PALETTE}" "${picture}"
+    COMMAND vorn::vorn preview ${fatal} -- "${palette}" "${picture}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Drawing palette ${name} for ${target}"
     VERBATIM)
-  # Among the target's sources, so that it is made with the target; never compiled.
-  target_sources("${target}" PRIVATE "${picture}")
-  set_source_files_properties(${pictures} TARGET_DIRECTORY "${target}"
-                              PROPERTIES HEADER_FILE_ONLY ON)
-  _vorn_own_units("${target}" ${pictures})
+  # The picture's rule belongs to its own target alone, so that no two targets draw it: the host's
+  # target and a docs rule anywhere wait for that target, and a docs rule then finds the picture
+  # made, where a rule in another directory has no way to make it (Unix Makefiles).
+  add_custom_target("${picture_target}" DEPENDS "${picture}")
+  add_dependencies("${target}" "${picture_target}")
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" ON)
-  if(DEFINED arg_OUT_VAR)
-    set(${arg_OUT_VAR} "${picture}" PARENT_SCOPE)
+  if(NOT out_var STREQUAL "")
+    set(${out_var} "${picture}" PARENT_SCOPE)
+  endif()
+  if(NOT out_target STREQUAL "")
+    set(${out_target} "${picture_target}" PARENT_SCOPE)
   endif()
 endfunction()
 
