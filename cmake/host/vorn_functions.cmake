@@ -207,6 +207,10 @@ environment, which wins. Set and empty, as in ``SOURCE_DATE_EPOCH= cmake <build 
 clears the value, and the build stamps the clock. ``cmake --fresh`` forgets the value kept with
 the rest of the cache: that configure keeps what its own environment says.
 
+The directory of the call must have C enabled (``project(... LANGUAGES C CXX)`` or
+``enable_language(C)``): C enabled by a subproject alone, such as googletest's, stops the
+configure with a message that says so.
+
 Limits: one stamp a target; the target must exist before the call.
 
 Example::
@@ -235,10 +239,12 @@ function(vorn_add_build_stamp)
   if(stamped)
     message(FATAL_ERROR "vorn_add_build_stamp: target \"${target}\" already has a build stamp")
   endif()
-  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
-  if(NOT "C" IN_LIST languages)
-    message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source; enable C in the project "
-                        "(for example project(... LANGUAGES C CXX))")
+  # C where the target is, which the call's directory is: the project's list of languages also
+  # holds those that a subproject alone enabled, whose compiler this directory does not see.
+  if(NOT CMAKE_C_COMPILER_LOADED)
+    message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source, and C is not enabled in the "
+                        "directory of target \"${target}\"; add it there: "
+                        "project(... LANGUAGES C CXX) or enable_language(C)")
   endif()
   _vorn_source_date_epoch(epoch)
 
