@@ -438,8 +438,10 @@ vorn_add_palette
 
 ::
 
-  vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>])
-  vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> [OUT_VAR <variable>])
+  vorn_add_palette(<target> <name> <palette file> [FORMAT <format>] [LEVELS 6]
+                   [OUT_VAR <variable>])
+  vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> [FORMAT <format>]
+                   [LEVELS 6] [OUT_VAR <variable>])
 
 Converts a palette with ``vorn palette``, as palconv converts ``o.pal``, into a C initializer list
 that the target's sources include as ``#include "<name>/o.c"``.
@@ -458,7 +460,19 @@ that the target's sources include as ``#include "<name>/o.c"``.
   CMake resolves a source. It must exist at configure time, unless the build makes it: a file
   marked ``GENERATED``, such as the output of an ``add_custom_command()`` in the same directory,
   or one in the build tree. Its path may hold neither ``;`` nor ``\``, and may start with ``-``
-  (vorn's options end before it).
+  (vorn's options end before it). vorn reads it by its name's end: a GIMP palette (``.gpl``), an
+  Adobe colour table (``.act``), a list of hex colours (``.hex``) or an indexed PNG (``.png``);
+  a palette of any other name is the classic format.
+
+``FORMAT <format>``
+  Reads the palette in ``<format>`` whatever its name: ``gpl``, ``jasc`` (JASC-PAL, which a
+  ``.pal`` name does not select), ``act``, ``hex``, ``png`` or ``raw`` (byte triples), passed to
+  vorn as ``--from=<format>``. Any other format stops the configure.
+
+``LEVELS 6``
+  Writes each 8-bit colour value as a 6-bit level, as a VGA palette register takes it, passed
+  to vorn as ``--levels=6``. Without it the values are written as they are. Any other count
+  stops the configure.
 
 ``OUT_VAR <variable>``
   Sets ``<variable>`` in the caller's scope to the path of ``o.c``, for rules of the host's own
@@ -474,8 +488,8 @@ target's generated directory, converted by that configuration's vorn when vorn i
 tree, so a build of one configuration never converts another's.
 
 What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
-the command that makes it, and again each time that command runs), to vorn, or to
-``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while it is
+the command that makes it, and again each time that command runs), to vorn, to the call's
+``FORMAT`` or ``LEVELS``, or to ``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while it is
 converted, fails that build with no ``o.c`` left, so the next build converts it again; a stopped
 build leaves the old ``o.c`` or none.
 
@@ -498,9 +512,11 @@ Example::
   add_executable(game main.c)
   vorn_add_palette(game sea palettes/sea.pal)   # main.c: #include "sea/o.c"
   # or: vorn_add_palette(TARGET game NAME sea PALETTE palettes/sea.pal OUT_VAR sea_list)
+  vorn_add_palette(game sky art/sky.gpl)        # a GIMP palette, by its name
+  vorn_add_palette(game dos art/dos.pal FORMAT jasc LEVELS 6)
 #]=======================================================================]
 function(vorn_add_palette)
-  _vorn_palette_arguments(vorn_add_palette "OUT_VAR")
+  _vorn_palette_arguments(vorn_add_palette "FORMAT;LEVELS;OUT_VAR")
   # The target's checks and the include directory once a target: a target's name, type and
   # directory never change, so a call in the directory where they held holds too. The record is
   # kept by the name the call gave, so an alias of a checked target is still checked as such.
@@ -532,7 +548,7 @@ function(vorn_add_palette)
   endif()
   add_custom_command(
     OUTPUT "${list}"
-    COMMAND vorn::vorn palette ${fatal} -- "${palette}" "${list}"
+    COMMAND vorn::vorn palette ${fatal} ${format} ${levels} -- "${palette}" "${list}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Converting palette ${name} for ${target}"
@@ -550,14 +566,17 @@ endfunction()
 
 # The arguments of a call of vorn_add_palette() or vorn_add_palette_preview(), `function`, which
 # take the same ones: a target, a name and a palette file, by place or by keyword, then the
-# keywords of `keywords` (OUT_VAR, OUT_TARGET), and checks them and the name. Sets target, name
-# and palette, and out_var and out_target, the variables named, each empty when not given. The call of three arguments, as most
+# keywords of `keywords` (of FORMAT, LEVELS, OUT_VAR, OUT_TARGET), and checks them and the name.
+# Sets target, name and palette; out_var and out_target, the variables named; and format and
+# levels, the options that pass FORMAT and LEVELS on to vorn; each empty when not given. The call of three arguments, as most
 # hosts write it, reads them in place, even for a target named TARGET. A macro, so that it reads
 # the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
 # variables in the function's scope; it sets every one, so none is read from the caller's.
 macro(_vorn_palette_arguments function keywords)
   set(out_var "")
   set(out_target "")
+  set(format "")
+  set(levels "")
   # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
   set(_vorn_argv ARGV)
   if(ARGC EQUAL 3)
@@ -587,6 +606,23 @@ macro(_vorn_palette_arguments function keywords)
     if(DEFINED arg_OUT_TARGET)
       set(out_target "${arg_OUT_TARGET}")
     endif()
+    if(DEFINED arg_FORMAT)
+      # The formats of vorn's --from. Without FORMAT vorn reads a palette by its name's end (.gpl,
+      # .act, .hex, .png), and one of any other name in the classic format.
+      if(NOT arg_FORMAT MATCHES "^(gpl|jasc|act|hex|png|raw)$")
+        message(FATAL_ERROR "${function}: FORMAT is \"${arg_FORMAT}\", which vorn does not read; "
+                            "use gpl, jasc, act, hex, png or raw, or leave FORMAT out to read the "
+                            "palette by its name's end")
+      endif()
+      set(format "--from=${arg_FORMAT}")
+    endif()
+    if(DEFINED arg_LEVELS)
+      if(NOT arg_LEVELS STREQUAL "6")
+        message(FATAL_ERROR "${function}: LEVELS is \"${arg_LEVELS}\"; vorn writes 6-bit levels "
+                            "with LEVELS 6, and the values as they are without LEVELS")
+      endif()
+      set(levels "--levels=6")
+    endif()
   endif()
   # The name makes one directory.
   if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
@@ -599,7 +635,13 @@ endmacro()
 function(_vorn_palette_usage function keywords out_var)
   set(options "")
   foreach(keyword IN LISTS keywords)
-    string(APPEND options " [${keyword} <variable>]")
+    if(keyword STREQUAL "FORMAT")
+      string(APPEND options " [FORMAT <format>]")
+    elseif(keyword STREQUAL "LEVELS")
+      string(APPEND options " [LEVELS 6]")
+    else()
+      string(APPEND options " [${keyword} <variable>]")
+    endif()
   endforeach()
   string(CONCAT usage "${function}(<target> <name> <palette file>${options}) or ${function}("
                       "TARGET <target> NAME <name> PALETTE <palette file>${options})")
@@ -673,10 +715,11 @@ vorn_add_palette_preview
 
 ::
 
-  vorn_add_palette_preview(<target> <name> <palette file> [OUT_VAR <variable>]
-                           [OUT_TARGET <variable>])
-  vorn_add_palette_preview(TARGET <target> NAME <name> PALETTE <palette file>
+  vorn_add_palette_preview(<target> <name> <palette file> [FORMAT <format>] [LEVELS 6]
                            [OUT_VAR <variable>] [OUT_TARGET <variable>])
+  vorn_add_palette_preview(TARGET <target> NAME <name> PALETTE <palette file>
+                           [FORMAT <format>] [LEVELS 6] [OUT_VAR <variable>]
+                           [OUT_TARGET <variable>])
 
 Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch per entry
 for a host's docs, beside the list that ``vorn_add_palette()`` makes of the same name
@@ -707,8 +750,12 @@ picture's directory they may draw it a second time, in the docs rule's target.
 
 ``<palette file>``, ``PALETTE <palette file>``
   The palette text, taken as ``vorn_add_palette()`` takes it: relative to the current source
-  directory, or a file of that name that the build makes in the current binary directory. The
-  picture names it by the last part of its path.
+  directory, or a file of that name that the build makes in the current binary directory, and
+  read by its name's end. The picture names it by the last part of its path.
+
+``FORMAT <format>``, ``LEVELS 6``
+  As for ``vorn_add_palette()``, passed to ``vorn preview`` as ``--from=<format>`` and
+  ``--levels=6``, so a picture and a list of one palette take the same keywords.
 
 ``OUT_VAR <variable>``
   Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. With a multi-config
@@ -721,8 +768,8 @@ picture's directory they may draw it a second time, in the docs rule's target.
 An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
-What renews ``preview.svg``: a change to the palette file, to vorn, or to
-``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a palette that vorn
+What renews ``preview.svg``: a change to the palette file, to vorn, to the call's ``FORMAT`` or
+``LEVELS``, or to ``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a palette that vorn
 warns of fails the build, with no picture left, unless it is ``OFF``. A palette that is no
 regular file (a device, a pipe) fails the build: the picture reads it twice.
 
@@ -734,7 +781,7 @@ Example::
   # or: vorn_add_palette_preview(TARGET game NAME sea PALETTE palettes/sea.pal)
 #]=======================================================================]
 function(vorn_add_palette_preview)
-  _vorn_palette_arguments(vorn_add_palette_preview "OUT_VAR;OUT_TARGET")
+  _vorn_palette_arguments(vorn_add_palette_preview "FORMAT;LEVELS;OUT_VAR;OUT_TARGET")
   _vorn_require_target(vorn_add_palette_preview "${target}")
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" SET)
   if(taken)
@@ -757,7 +804,7 @@ function(vorn_add_palette_preview)
   endif()
   add_custom_command(
     OUTPUT "${picture}"
-    COMMAND vorn::vorn preview ${fatal} -- "${palette}" "${picture}"
+    COMMAND vorn::vorn preview ${fatal} ${format} ${levels} -- "${palette}" "${picture}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Drawing palette ${name} for ${target}"

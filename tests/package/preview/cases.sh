@@ -79,6 +79,8 @@ case_preview_cmake() {
     'vorn_add_palette_preview(nothing sky palettes/sky.pal)|no target named "nothing"'
     'vorn_add_palette_preview(app fire palettes/fire.pal)|target "app" already has a preview of a palette named "fire"'
     'vorn_add_palette_preview(app cloud palettes/sky.pal OUT_TARGET)|OUT_TARGET takes a value; call'
+    'vorn_add_palette_preview(app cloud palettes/sky.pal FORMAT gimp)|FORMAT is "gimp", which vorn does not read'
+    'vorn_add_palette_preview(TARGET app NAME cloud PALETTE palettes/sky.pal LEVELS 8)|LEVELS is "8"; vorn writes 6-bit levels'
     'add_custom_target(app_preview_cloud)
 vorn_add_palette_preview(app cloud palettes/sky.pal)|the picture'"'"'s target "app_preview_cloud" is a target of the host'"'"'s already'
   )
