@@ -476,16 +476,20 @@ that the target's sources include as ``#include "<name>/o.c"``.
 
 ``OUT_VAR <variable>``
   Sets ``<variable>`` in the caller's scope to the path of ``o.c``, for rules of the host's own
-  that use it. With a multi-config generator the path holds ``$<CONFIG>``, for a generator
-  expression context such as ``add_custom_command(... DEPENDS ...)``.
+  that use it. When each configuration has its own ``o.c`` (below), the path holds
+  ``$<CONFIG>``, for a generator expression context such as ``add_custom_command(... DEPENDS
+  ...)``.
 
 An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
 ``o.c`` is a header-only source, never compiled alone nor taken into a unity batch. With a
-multi-config generator (not Xcode) each configuration has its own, in ``$<CONFIG>/`` of the
-target's generated directory, converted by that configuration's vorn when vorn is built in the
-tree, so a build of one configuration never converts another's.
+multi-config generator (not Xcode) and vorn built in the same tree, each configuration has its
+own, in ``$<CONFIG>/`` of the target's generated directory, converted by that configuration's
+vorn, so a build of one configuration never converts another's. With an installed vorn, or one
+given by ``VORN_EXECUTABLE``, which is the same program for every configuration, the
+configurations share one ``o.c``: the first configuration built converts it, and the others find
+it up to date.
 
 What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
 the command that makes it, and again each time that command runs), to vorn, to the call's
@@ -649,9 +653,18 @@ function(_vorn_palette_usage function keywords out_var)
 endfunction()
 
 # Where `target`'s lists and pictures go, in `out_var`: the directory of the paths that a call
-# gives, then, when it holds $<CONFIG>, each configuration's, as for the stamp (_vorn_config_path).
+# gives, then, when it holds $<CONFIG>, each configuration's. With a multi-config generator and a
+# vorn built in this tree, each configuration converts with a vorn of its own, so each has its own
+# files, as it has its own stamp (_vorn_config_path). A vorn imported or given is one program for
+# every configuration, whose files are then the same bytes in each: they share one, which the
+# build of the first configuration makes and the others find up to date.
 function(_vorn_palette_dirs target out_var)
   _vorn_generated_dir("${target}" dir)
+  get_target_property(imported vorn::vorn IMPORTED)
+  if(imported)
+    set(${out_var} "${dir}/palettes" PARENT_SCOPE)
+    return()
+  endif()
   _vorn_config_path("${dir}" palettes path paths)
   if(path STREQUAL paths)
     set(${out_var} "${path}" PARENT_SCOPE)
@@ -758,8 +771,9 @@ picture's directory they may draw it a second time, in the docs rule's target.
   ``--levels=6``, so a picture and a list of one palette take the same keywords.
 
 ``OUT_VAR <variable>``
-  Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. With a multi-config
-  generator the path holds ``$<CONFIG>``, for a generator expression context.
+  Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. Each configuration
+  has its own picture where it has its own list (see ``vorn_add_palette()``), and then the path
+  holds ``$<CONFIG>``, for a generator expression context.
 
 ``OUT_TARGET <variable>``
   Sets ``<variable>`` in the caller's scope to the name of the target that draws the picture, for
