@@ -522,18 +522,17 @@ Example::
 function(vorn_add_palette)
   _vorn_palette_arguments(vorn_add_palette "FORMAT;LEVELS;OUT_VAR")
   # The target's checks and the include directory once a target: a target's name, type and
-  # directory never change, so a call in the directory where they held holds too. The record is
-  # kept by the name the call gave, so an alias of a checked target is still checked as such.
-  get_property(checked_in GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}")
-  if(NOT checked_in STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+  # directory never change, so a call in the directory where they held holds too. The record, the
+  # target's palette directories, is kept by the name the call gave and the directory of the
+  # call, so an alias of a checked target, or a call in another directory, is checked anew.
+  set(record "_VORN_PALETTE_DIRS_OF_${target}_IN_${CMAKE_CURRENT_SOURCE_DIR}")
+  get_property(palette_dirs GLOBAL PROPERTY "${record}")
+  if(NOT palette_dirs)
     _vorn_require_target(vorn_add_palette "${target}")
     _vorn_palette_dirs("${target}" palette_dirs)
     list(GET palette_dirs 0 include_dir)
     target_include_directories("${target}" PRIVATE "${include_dir}")
-    set_property(GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}" "${CMAKE_CURRENT_SOURCE_DIR}")
-    set_property(GLOBAL PROPERTY "_VORN_PALETTE_DIRS_OF_${target}" "${palette_dirs}")
-  else()
-    get_property(palette_dirs GLOBAL PROPERTY "_VORN_PALETTE_DIRS_OF_${target}")
+    set_property(GLOBAL PROPERTY "${record}" "${palette_dirs}")
   endif()
   # One property a name, so that a call costs the same however many palettes the target has.
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" SET)
@@ -541,14 +540,27 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: target \"${target}\" already has a palette named "
                         "\"${name}\"")
   endif()
-  _vorn_palette_file(vorn_add_palette "${palette}" base source)
+  # A palette of the source tree, as most are, needs none of _vorn_palette_file's other checks.
+  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  if(palette MATCHES "[;\\]" OR NOT EXISTS "${source}" OR IS_DIRECTORY "${source}")
+    _vorn_palette_file(vorn_add_palette "${palette}" base source)
+  endif()
 
-  _vorn_palette_paths("${palette_dirs}" "${name}/o.c" list lists)
+  # The list's path, and each file of it (each configuration's, where it has its own).
+  list(POP_FRONT palette_dirs list)
+  string(APPEND list "/${name}/o.c")
+  set(lists "${list}")
+  if(palette_dirs)
+    set(lists ${palette_dirs})
+    list(TRANSFORM lists APPEND "/${name}/o.c")
+  endif()
   # A changed command line converts the palette again (Ninja and the Makefile generators keep a
   # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
-  set(fatal "")
   if(VORN_FATAL_WARNINGS)
     set(fatal --fatal-warnings)
+  else()
+    set(fatal "")
   endif()
   add_custom_command(
     OUTPUT "${list}"
@@ -560,7 +572,8 @@ function(vorn_add_palette)
 
   target_sources("${target}" PRIVATE "${list}")
   # A header-only source, and a unit of its own as _vorn_own_units makes it, in one call.
-  set_source_files_properties(${lists} TARGET_DIRECTORY "${target}" PROPERTIES HEADER_FILE_ONLY ON
+  # The call's directory is the target's.
+  set_source_files_properties(${lists} PROPERTIES HEADER_FILE_ONLY ON
                               SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" ON)
   if(NOT out_var STREQUAL "")
@@ -577,61 +590,72 @@ endfunction()
 # the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
 # variables in the function's scope; it sets every one, so none is read from the caller's.
 macro(_vorn_palette_arguments function keywords)
-  set(out_var "")
-  set(out_target "")
-  set(format "")
-  set(levels "")
-  # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
-  set(_vorn_argv ARGV)
   if(ARGC EQUAL 3)
+    # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
+    set(_vorn_argv ARGV)
     set(target "${${_vorn_argv}0}")
     set(name "${${_vorn_argv}1}")
     set(palette "${${_vorn_argv}2}")
+    set(out_var "")
+    set(out_target "")
+    set(format "")
+    set(levels "")
   else()
-    _vorn_palette_usage(${function} "${keywords}" _vorn_usage)
-    if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
-      cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;${keywords}" "")
-    elseif(ARGC LESS 3)
-      message(FATAL_ERROR "${function}: takes a target, a name and a palette file; call "
-                          "${_vorn_usage}")
-    else()
-      cmake_parse_arguments(PARSE_ARGV 3 arg "" "${keywords}" "")
-      set(arg_TARGET "${${_vorn_argv}0}")
-      set(arg_NAME "${${_vorn_argv}1}")
-      set(arg_PALETTE "${${_vorn_argv}2}")
-    endif()
-    _vorn_check_call(${function} "TARGET;NAME;PALETTE" "${_vorn_usage}")
-    set(target "${arg_TARGET}")
-    set(name "${arg_NAME}")
-    set(palette "${arg_PALETTE}")
-    if(DEFINED arg_OUT_VAR)
-      set(out_var "${arg_OUT_VAR}")
-    endif()
-    if(DEFINED arg_OUT_TARGET)
-      set(out_target "${arg_OUT_TARGET}")
-    endif()
-    if(DEFINED arg_FORMAT)
-      # The formats of vorn's --from. Without FORMAT vorn reads a palette by its name's end (.gpl,
-      # .act, .hex, .png), and one of any other name in the classic format.
-      if(NOT arg_FORMAT MATCHES "^(gpl|jasc|act|hex|png|raw)$")
-        message(FATAL_ERROR "${function}: FORMAT is \"${arg_FORMAT}\", which vorn does not read; "
-                            "use gpl, jasc, act, hex, png or raw, or leave FORMAT out to read the "
-                            "palette by its name's end")
-      endif()
-      set(format "--from=${arg_FORMAT}")
-    endif()
-    if(DEFINED arg_LEVELS)
-      if(NOT arg_LEVELS STREQUAL "6")
-        message(FATAL_ERROR "${function}: LEVELS is \"${arg_LEVELS}\"; vorn writes 6-bit levels "
-                            "with LEVELS 6, and the values as they are without LEVELS")
-      endif()
-      set(levels "--levels=6")
-    endif()
+    _vorn_palette_keywords(${function} "${keywords}")
   endif()
   # The name makes one directory.
   if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
     message(FATAL_ERROR "${function}: \"${name}\" is not a palette name: use letters, digits, _ . "
                         "and -, not starting with . or -")
+  endif()
+endmacro()
+
+# The keyword form of _vorn_palette_arguments(), and the positional form with keywords after the
+# three arguments: a macro of its own, which the call of three arguments never expands.
+macro(_vorn_palette_keywords function keywords)
+  set(out_var "")
+  set(out_target "")
+  set(format "")
+  set(levels "")
+  set(_vorn_argv ARGV)
+  _vorn_palette_usage(${function} "${keywords}" _vorn_usage)
+  if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;${keywords}" "")
+  elseif(ARGC LESS 3)
+    message(FATAL_ERROR "${function}: takes a target, a name and a palette file; call "
+                        "${_vorn_usage}")
+  else()
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "${keywords}" "")
+    set(arg_TARGET "${${_vorn_argv}0}")
+    set(arg_NAME "${${_vorn_argv}1}")
+    set(arg_PALETTE "${${_vorn_argv}2}")
+  endif()
+  _vorn_check_call(${function} "TARGET;NAME;PALETTE" "${_vorn_usage}")
+  set(target "${arg_TARGET}")
+  set(name "${arg_NAME}")
+  set(palette "${arg_PALETTE}")
+  if(DEFINED arg_OUT_VAR)
+    set(out_var "${arg_OUT_VAR}")
+  endif()
+  if(DEFINED arg_OUT_TARGET)
+    set(out_target "${arg_OUT_TARGET}")
+  endif()
+  if(DEFINED arg_FORMAT)
+    # The formats of vorn's --from. Without FORMAT vorn reads a palette by its name's end (.gpl,
+    # .act, .hex, .png), and one of any other name in the classic format.
+    if(NOT arg_FORMAT MATCHES "^(gpl|jasc|act|hex|png|raw)$")
+      message(FATAL_ERROR "${function}: FORMAT is \"${arg_FORMAT}\", which vorn does not read; "
+                          "use gpl, jasc, act, hex, png or raw, or leave FORMAT out to read the "
+                          "palette by its name's end")
+    endif()
+    set(format "--from=${arg_FORMAT}")
+  endif()
+  if(DEFINED arg_LEVELS)
+    if(NOT arg_LEVELS STREQUAL "6")
+      message(FATAL_ERROR "${function}: LEVELS is \"${arg_LEVELS}\"; vorn writes 6-bit levels "
+                          "with LEVELS 6, and the values as they are without LEVELS")
+    endif()
+    set(levels "--levels=6")
   endif()
 endmacro()
 
@@ -673,20 +697,6 @@ function(_vorn_palette_dirs target out_var)
   endif()
 endfunction()
 
-# The path `relative` under the directories `dirs` of _vorn_palette_dirs(), in `out_var`, and in
-# `files_var` each file of it. A macro, as vorn_add_palette calls it once a palette: it sets the
-# two variables in the caller's scope.
-macro(_vorn_palette_paths dirs relative out_var files_var)
-  set(${files_var} ${dirs})
-  list(POP_FRONT ${files_var} ${out_var})
-  string(APPEND ${out_var} "/${relative}")
-  if(${files_var})
-    list(TRANSFORM ${files_var} APPEND "/${relative}")
-  else()
-    set(${files_var} "${${out_var}}")
-  endif()
-endmacro()
-
 # The palette file of a call, as vorn_add_palette() takes it: in `source_var` its full path, and in
 # `base_var` the directory that vorn runs in, so it names the palette as the call gave it: the
 # source directory, or the binary directory for a relative palette the build makes there. Stops
@@ -694,14 +704,18 @@ endmacro()
 # the build does not make.
 function(_vorn_palette_file function palette base_var source_var)
   # A ; splits the path in every list it goes through, and a \ is a separator on Windows only.
-  string(FIND "${palette}" ";" semicolon)
-  string(FIND "${palette}" "\\" backslash)
-  if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1)
+  if(palette MATCHES "[;\\]")
     message(FATAL_ERROR "${function}: palette file \"${palette}\" has a ; or a \\ in its path; "
                         "rename it, and write / between directories")
   endif()
   set(base "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  # Most palettes are files of the source tree.
+  if(EXISTS "${source}" AND NOT IS_DIRECTORY "${source}")
+    set(${base_var} "${base}" PARENT_SCOPE)
+    set(${source_var} "${source}" PARENT_SCOPE)
+    return()
+  endif()
   if(NOT IS_ABSOLUTE "${palette}" AND NOT EXISTS "${source}")
     get_filename_component(made "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_source_file_property(made_here "${made}" GENERATED)
