@@ -26,6 +26,17 @@ case_calls() {
   expect_line "$build.out" "sky 10 20 30, dash 1 2 3"
   cmp "$build/handed/dash.c" "$build/vorn-generated/keywords/palettes/dash/o.c" ||
     fail "the host's rule did not copy the new dash.c"
+
+  say "a palette file whose path holds a ; or a \\ is refused, even one that is there"
+  local palette
+  for palette in 'semi;colon.pal' 'back\slash.pal'; do
+    printf '1 2 3\r\n' >"$source/$palette"
+    cp "$here/calls/CMakeLists.txt" "$source/CMakeLists.txt"
+    printf 'vorn_add_palette(keywords odd [[%s]])\n' "$palette" >>"$source/CMakeLists.txt"
+    fails "$scratch/odd.log" cmake -S "$source" -B "$scratch/odd" -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+    expect_text "$scratch/odd.log" "vorn_add_palette: palette file \"$palette\" has a ; or a \\ in its path" \
+      "$palette"
+  done
 }
 
 # Under Ninja Multi-Config, OUT_VAR hands over each configuration's own stamp and, from an

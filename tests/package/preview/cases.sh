@@ -19,6 +19,16 @@ preview_host() {
   : >"$scratch/vorn-runs.txt"
   succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$build" -G "$generator" \
     -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DVORN_EXECUTABLE="$scratch/logging-vorn"
+  # OUT_TARGET names the target that draws the picture, and that alone; the host's target draws
+  # its pictures.
+  printf '%s\n' app_preview_sky app_preview_fire | cmp - "$build/drawing-targets.txt" ||
+    { cat "$build/drawing-targets.txt"; fail "OUT_TARGET"; }
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app_preview_fire
+  [ -f "$build/vorn-generated/app/palettes/fire/preview.svg" ] || fail "app_preview_fire drew no picture"
+  [ ! -e "$build/vorn-generated/app/palettes/sky/preview.svg" ] && [ ! -e "$build/app" ] ||
+    fail "app_preview_fire made more than its picture"
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app
+  [ -f "$build/vorn-generated/app/palettes/sky/preview.svg" ] || fail "app drew no picture of sky"
   CMAKE_BUILD_PARALLEL_LEVEL=4 build "$build"
   for name in sky fire; do
     [ "$(draws $name)" = 1 ] || { cat "$scratch/vorn-runs.txt"; fail "$name drawn $(draws $name) times"; }
