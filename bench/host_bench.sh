@@ -366,8 +366,8 @@ EOF
 for kind in make-vorn make-hand; do
   make -C "$work/$kind" >/dev/null
 done
-# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each in one
-# hyperfine run, and the medians of the rounds' figures and of their ratios.
+# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each the
+# medians of 15 interleaved runs, and the medians of the rounds' figures and of their ratios.
 for _ in 1 2 3 4 5 6 7 8 9; do
   read -r v h < <(medians 15 "make -C $work/make-vorn" "make -C $work/make-vorn" \
                     "make -C $work/make-hand" "make -C $work/make-hand" | paste -s -d ' ')
