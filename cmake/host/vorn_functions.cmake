@@ -6,7 +6,8 @@
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output; with a multi-config generator,
-# what a configuration makes goes under <Config>/ there.
+# what a configuration makes of its own goes under <Config>/ there (the stamp, and the lists and
+# pictures of a vorn built in the tree).
 
 include_guard(GLOBAL)
 
@@ -491,11 +492,11 @@ given by ``VORN_EXECUTABLE``, which is the same program for every configuration,
 configurations share one ``o.c``: the first configuration built converts it, and the others find
 it up to date.
 
-What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
-the command that makes it, and again each time that command runs), to vorn, to the call's
-``FORMAT`` or ``LEVELS``, or to ``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while it is
-converted, fails that build with no ``o.c`` left, so the next build converts it again; a stopped
-build leaves the old ``o.c`` or none.
+What renews ``o.c``: a change to the palette file (a palette the build makes is converted after the
+command that makes it, and again each time that command runs), to vorn, to the call's ``FORMAT`` or
+``LEVELS``, or to ``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while
+it is converted, fails that build with no ``o.c`` left, so the next build converts it again; a
+stopped build leaves the old ``o.c`` or none.
 
 A palette that vorn warns of (lines with LF ends, as a checkout that changes line ends leaves a
 CR LF palette; a byte order mark) fails the build too, with no ``o.c``: vorn runs with
@@ -582,12 +583,12 @@ function(vorn_add_palette)
 endfunction()
 
 # The arguments of a call of vorn_add_palette() or vorn_add_palette_preview(), `function`, which
-# take the same ones: a target, a name and a palette file, by place or by keyword, then the
-# keywords of `keywords` (of FORMAT, LEVELS, OUT_VAR, OUT_TARGET), and checks them and the name.
-# Sets target, name and palette; out_var and out_target, the variables named; and format and
-# levels, the options that pass FORMAT and LEVELS on to vorn; each empty when not given. The call of three arguments, as most
-# hosts write it, reads them in place, even for a target named TARGET. A macro, so that it reads
-# the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
+# take the same ones: a target, a name and a palette file, by place or by keyword, then the keywords
+# of `keywords` (of FORMAT, LEVELS, OUT_VAR, OUT_TARGET), and checks them and the name. Sets target,
+# name and palette; out_var and out_target, the variables named; and format and levels, the options
+# that pass FORMAT and LEVELS on to vorn; each empty when not given. The call of three arguments, as
+# most hosts write it, reads them in place, even for a target named TARGET. A macro, so that it
+# reads the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
 # variables in the function's scope; it sets every one, so none is read from the caller's.
 macro(_vorn_palette_arguments function keywords)
   if(ARGC EQUAL 3)
@@ -761,10 +762,10 @@ through ``OUT_VAR`` and waits for it through ``OUT_TARGET``::
   add_custom_target(docs ALL DEPENDS manual/sea.svg)
   add_dependencies(docs ${sea_drawn})
 
-The rule may be in any directory of the project, and the picture is drawn once, by its own
-target, however many rules wait for it. Without ``add_dependencies()``, the Makefile generators
-have no rule for the picture in another directory ("No rule to make target"), and in the
-picture's directory they may draw it a second time, in the docs rule's target.
+The rule may be in this directory or in any directory added after the call, and the picture is drawn
+once, by its own target, however many rules wait for it. Without ``add_dependencies()``, the
+Makefile generators have no rule for the picture in another directory ("No rule to make target"),
+and in the picture's directory they may draw it a second time, in the docs rule's target.
 
 ``<target>``, ``TARGET <target>``
   An executable or a static, shared, module or object library, created in the directory of the
@@ -797,9 +798,9 @@ An unknown keyword, a keyword without its value, a keyword form without ``TARGET
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
 What renews ``preview.svg``: a change to the palette file, to vorn, to the call's ``FORMAT`` or
-``LEVELS``, or to ``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a palette that vorn
-warns of fails the build, with no picture left, unless it is ``OFF``. A palette that is no
-regular file (a device, a pipe) fails the build: the picture reads it twice.
+``LEVELS``, or to ``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a
+palette that vorn warns of fails the build, with no picture left, unless it is ``OFF``. A palette
+that is no regular file (a device, a pipe) fails the build: the picture reads it twice.
 
 Example::
 
