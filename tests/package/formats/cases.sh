@@ -1,4 +1,5 @@
-# Palettes in the editors' formats through FORMAT and LEVELS: the options each call passes to vorn.
+# Palettes in the editors' formats through FORMAT and LEVELS: the options each call passes to vorn,
+# and what it makes of them.
 
 case_palette_formats() {
   local source=$scratch/formats-source build=$scratch/formats rule passed line
@@ -23,4 +24,22 @@ dos/o.c|palette --fatal-warnings --from=jasc -- art/dos.pal
 vga/o.c|palette --fatal-warnings --levels=6 -- art/vga.act
 dos/preview.svg|preview --fatal-warnings --from=jasc --levels=6 -- art/dos.pal
 TABLE
+
+  say "FORMAT and LEVELS: the lists and the picture as vorn reads the formats, and an edit"
+  build "$build"
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "sky 64 128 255"
+  expect_line "$build.out" "dos 255 128 0"
+  # 252 128 4 as 6-bit levels, round(v * 63 / 255).
+  expect_line "$build.out" "vga 62 32 1"
+  expect_match "$build/vorn-generated/app/palettes/dos/preview.svg" '<title>0: 63, 32, 0 = #ff8200</title>'
+  build "$build"
+  expect_nothing_done "$build"
+  printf 'JASC-PAL\r\n0100\r\n1\r\n10 20 30\r\n' >"$source/art/dos.pal"
+  build "$build"
+  expect_match "$build.log" 'Converting palette dos for app'
+  expect_match "$build.log" 'Drawing palette dos for app'
+  expect_no_match "$build.log" 'Converting palette (sky|vga)'
+  "$build/app" >"$build.out"
+  expect_line "$build.out" "dos 10 20 30"
 }
