@@ -3,10 +3,11 @@
 # by default) built through vorn and through the rules a host would write by hand around palconv:
 #   - CMake, with Ninja and with Ninja Multi-Config: vorn_add_palette() against an
 #     add_custom_command that copies the palette in with `cmake -E copy` and runs palconv in its
-#     WORKING_DIRECTORY; under Ninja Multi-Config, where vorn gives each configuration lists of
-#     its own, also against hand-written rules that do so too (cmake-mc, per config); and the
-#     build that has nothing to do against hand-written rules that write each list where vorn
-#     does (cmake, vorn's paths);
+#     WORKING_DIRECTORY, one list for every configuration (an installed vorn's lists are shared
+#     by the configurations too), with the size of the build files; the build that has nothing to
+#     do against hand-written rules that write each list where vorn does (cmake, vorn's paths);
+#     and the palettes spread over three programs, each stamped by vorn_add_build_stamp() against
+#     a rule that runs buildstamp after the program's sources and lists (cmake, 3 stamped);
 #   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv;
 #   - Meson with one source for each palette, each including its list (meson-src): the short
 #     form for a handful of palettes, every list a source of the program and so an order-only
@@ -19,8 +20,8 @@
 #     docs/make.md's block, which asks pkg-config for the command, against a Makefile written by
 #     hand around palconv and buildstamp, with their paths written in it.
 # For each it gives the median of the configure, the full build and the build that has nothing to
-# do, from hyperfine, with the ratio of vorn's to the hand-written time; each pair is timed in one
-# hyperfine run.
+# do, from hyperfine, with the ratio of vorn's to the hand-written time; each pair is timed in
+# interleaved rounds, one run of each a round, so that the machine's load falls on both alike.
 #   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/release 1000 1000)
 # The build directory is installed, so it must be built whole: the README's test command builds
 # build/release.
@@ -39,6 +40,7 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 palconv=$work/prefix/bin/palconv
+buildstamp=$work/prefix/bin/buildstamp
 export PKG_CONFIG_PATH=$work/prefix/share/pkgconfig
 
 # The palettes, from a fixed seed, shared by every host; 30 at least, for the Make host.
@@ -72,12 +74,10 @@ foreach(i RANGE 1 $palettes)
 endforeach()
 EOF
 
-host cmake-hand
-cat >"$work/cmake-hand/CMakeLists.txt" <<EOF
-cmake_minimum_required(VERSION 3.25)
-project(many C)
-add_executable(app main.c)
-foreach(i RANGE 1 $palettes)
+# The rules a host writes by hand for palette \${i} of TARGET, as CMake text: its list made in
+# "\${dir}/o.c" by palconv, after a copy of the palette.
+hand_rule() {  # target
+  cat <<EOF
   set(dir "\${CMAKE_CURRENT_BINARY_DIR}/lists/p\${i}")
   file(MAKE_DIRECTORY "\${dir}")
   add_custom_command(OUTPUT "\${dir}/o.c"
@@ -86,8 +86,18 @@ foreach(i RANGE 1 $palettes)
     WORKING_DIRECTORY "\${dir}"
     DEPENDS palettes/p\${i}.pal
     VERBATIM)
-  target_sources(app PRIVATE "\${dir}/o.c")
+  target_sources($1 PRIVATE "\${dir}/o.c")
   set_source_files_properties("\${dir}/o.c" PROPERTIES HEADER_FILE_ONLY ON)
+EOF
+}
+
+host cmake-hand
+cat >"$work/cmake-hand/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(many C)
+add_executable(app main.c)
+foreach(i RANGE 1 $palettes)
+$(hand_rule app)
 endforeach()
 EOF
 
@@ -97,27 +107,43 @@ host cmake-hand_paths
 sed 's|/lists/p|/vorn-generated/app/palettes/p|' "$work/cmake-hand/CMakeLists.txt" \
   >"$work/cmake-hand_paths/CMakeLists.txt"
 
-# The same rules with a list for each configuration, in a directory of its own, as vorn makes
-# them under a multi-config generator.
-host cmake-hand_configs
-cat >"$work/cmake-hand_configs/CMakeLists.txt" <<EOF
+# Three programs, each stamped, with a third of the palettes each.
+host cmake-vorn_stamped
+cat >"$work/cmake-vorn_stamped/CMakeLists.txt" <<EOF
 cmake_minimum_required(VERSION 3.25)
 project(many C)
-add_executable(app main.c)
-foreach(i RANGE 1 $palettes)
-  set(dir "\${CMAKE_CURRENT_BINARY_DIR}/lists/\$<CONFIG>/p\${i}")
-  add_custom_command(OUTPUT "\${dir}/o.c"
-    COMMAND "\${CMAKE_COMMAND}" -E copy "\${CMAKE_CURRENT_SOURCE_DIR}/palettes/p\${i}.pal" o.pal
-    COMMAND "$palconv"
-    WORKING_DIRECTORY "\${dir}"
-    DEPENDS palettes/p\${i}.pal
-    VERBATIM)
-  target_sources(app PRIVATE "\${dir}/o.c")
-  foreach(config IN LISTS CMAKE_CONFIGURATION_TYPES)
-    file(MAKE_DIRECTORY "\${CMAKE_CURRENT_BINARY_DIR}/lists/\${config}/p\${i}")
-    set_source_files_properties("\${CMAKE_CURRENT_BINARY_DIR}/lists/\${config}/p\${i}/o.c"
-                                PROPERTIES HEADER_FILE_ONLY ON)
+find_package(vorn 1 CONFIG REQUIRED PATHS "$work/prefix" NO_DEFAULT_PATH)
+foreach(p RANGE 1 3)
+  add_executable(app\${p} main.c)
+  vorn_add_build_stamp(app\${p})
+  foreach(i RANGE \${p} $palettes 3)
+    vorn_add_palette(app\${p} p\${i} palettes/p\${i}.pal)
   endforeach()
+endforeach()
+EOF
+
+# The same by hand: each program's stamp made by buildstamp after its sources and lists, the
+# header from the install.
+host cmake-hand_stamped
+cat >"$work/cmake-hand_stamped/CMakeLists.txt" <<EOF
+cmake_minimum_required(VERSION 3.25)
+project(many C)
+foreach(p RANGE 1 3)
+  add_executable(app\${p} main.c)
+  set(lists "")
+  foreach(i RANGE \${p} $palettes 3)
+$(hand_rule "app\${p}")
+    list(APPEND lists "\${dir}/o.c")
+  endforeach()
+  set(stamp_dir "\${CMAKE_CURRENT_BINARY_DIR}/stamps/app\${p}")
+  file(MAKE_DIRECTORY "\${stamp_dir}")
+  add_custom_command(OUTPUT "\${stamp_dir}/build.c"
+    COMMAND "$buildstamp"
+    WORKING_DIRECTORY "\${stamp_dir}"
+    DEPENDS main.c \${lists}
+    VERBATIM)
+  target_sources(app\${p} PRIVATE "\${stamp_dir}/build.c")
+  target_include_directories(app\${p} PRIVATE "$work/prefix/include")
 endforeach()
 EOF
 
@@ -211,12 +237,33 @@ configure() {  # kind [generator]
   esac
 }
 
-# Median seconds of each of two commands, one a line, in one hyperfine run, each run after its
-# own preparation.
-medians() {  # runs prepare command prepare command
-  hyperfine --warmup 1 --runs "$1" --prepare "$2" "$3" --prepare "$4" "$5" \
-    --export-csv "$work/median.csv" >/dev/null 2>&1
-  mawk -F, 'NR > 1 { print $4 }' "$work/median.csv"
+# Median seconds of each of two commands, one a line: rounds that each run both once, the first
+# first in odd rounds and the second first in even ones, each run after its own preparation,
+# after a round that warms both up.
+medians() {  # rounds prepare command prepare command
+  local round
+  : >"$work/times"
+  hyperfine --runs 1 --prepare "$2" "$3" --prepare "$4" "$5" >/dev/null 2>&1
+  for ((round = 1; round <= $1; round++)); do
+    if ((round % 2)); then
+      hyperfine --runs 1 --prepare "$2" "$3" --prepare "$4" "$5" --export-json "$work/round.json" \
+        >/dev/null 2>&1
+      mawk -F'[:,]' '/"median"/ { print (++n == 1 ? "a" : "b"), $2 + 0 }' "$work/round.json"
+    else
+      hyperfine --runs 1 --prepare "$4" "$5" --prepare "$2" "$3" --export-json "$work/round.json" \
+        >/dev/null 2>&1
+      mawk -F'[:,]' '/"median"/ { print (++n == 1 ? "b" : "a"), $2 + 0 }' "$work/round.json"
+    fi
+  done >"$work/times"
+  for which in a b; do
+    mawk -v w="$which" '$1 == w { print $2 }' "$work/times" | sort -g |
+      mawk '{ t[NR] = $1 } END { print (NR % 2 ? t[(NR + 1) / 2] : (t[NR / 2] + t[NR / 2 + 1]) / 2) }'
+  done
+}
+
+# The bytes of the build files of `kind`'s tree, every configuration's.
+ninja_bytes() {  # kind
+  find "$work/$1/b" -maxdepth 2 -name '*.ninja' -exec cat {} + | wc -c
 }
 
 ms() { mawk -v s="$1" 'BEGIN { printf "%.1f", s * 1000 }'; }
@@ -255,8 +302,18 @@ step_row "cmake, vorn's paths" no-op cmake-vorn cmake-hand_paths
 for step in configure build no-op; do
   step_row cmake-mc "$step" cmake-vorn cmake-hand "Ninja Multi-Config"
 done
-for step in configure build no-op; do
-  step_row "cmake-mc, per config" "$step" cmake-vorn cmake-hand_configs "Ninja Multi-Config"
+rm -rf "$work/cmake-hand_paths/b"
+eval "$(configure cmake-hand_paths "Ninja Multi-Config")" >/dev/null
+ninja -C "$work/cmake-hand_paths/b" >/dev/null
+step_row "cmake-mc, vorn's paths" no-op cmake-vorn cmake-hand_paths "Ninja Multi-Config"
+vorn_bytes=$(ninja_bytes cmake-vorn)
+for row in "cmake-mc|cmake-hand" "cmake-mc, vorn's paths|cmake-hand_paths"; do
+  hand_bytes=$(ninja_bytes "${row#*|}")
+  printf '%-20s %-10s %10s %10s %12s\n' "${row%|*}" '*.ninja' "$vorn_bytes" "$hand_bytes" \
+    "$(ratio "$vorn_bytes" "$hand_bytes")"
+done
+for step in configure no-op; do
+  step_row "cmake, 3 stamped" "$step" cmake-vorn_stamped cmake-hand_stamped
 done
 for step in configure build no-op; do
   step_row meson "$step" meson-vorn meson-hand
@@ -309,8 +366,8 @@ EOF
 for kind in make-vorn make-hand; do
   make -C "$work/$kind" >/dev/null
 done
-# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each in one
-# hyperfine run, and the medians of the rounds' figures and of their ratios.
+# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each the
+# medians of 15 interleaved runs, and the medians of the rounds' figures and of their ratios.
 for _ in 1 2 3 4 5 6 7 8 9; do
   read -r v h < <(medians 15 "make -C $work/make-vorn" "make -C $work/make-vorn" \
                     "make -C $work/make-hand" "make -C $work/make-hand" | paste -s -d ' ')

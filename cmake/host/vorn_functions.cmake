@@ -6,7 +6,8 @@
 #
 # Generated files go to <current binary dir>/vorn-generated/<target>/, a directory of the
 # target's own, so targets in one directory never share an output; with a multi-config generator,
-# what a configuration makes goes under <Config>/ there.
+# what a configuration makes of its own goes under <Config>/ there (the stamp, and the lists and
+# pictures of a vorn built in the tree).
 
 include_guard(GLOBAL)
 
@@ -47,12 +48,12 @@ function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
 
-# The path `relative` under the generated directory `dir`, in `out_var`. With a multi-config
-# generator every configuration of a build tree links its own libraries and may run its own vorn,
-# so each has its own file, under $<CONFIG>/, and a build of one never touches another's; each
+# The path `relative` under the generated directory `dir`, in `out_var`, for the stamp. With a
+# multi-config generator every configuration of a build tree links its own libraries, so each has
+# its own stamp, under $<CONFIG>/, and a build of one never touches another's; each
 # configuration's file goes in `files_var`, for its source properties. Xcode takes no sources that
-# vary by configuration: there they share one file. A macro, as vorn_add_palette calls it once a
-# palette: it sets the two variables in the caller's scope, and the caller's _vorn_multi_config.
+# vary by configuration: there they share one file. A macro: it sets the two variables in the
+# caller's scope, and the caller's _vorn_multi_config.
 macro(_vorn_config_path dir relative out_var files_var)
   get_property(_vorn_multi_config GLOBAL PROPERTY GENERATOR_IS_MULTI_CONFIG)
   if(_vorn_multi_config AND NOT CMAKE_GENERATOR STREQUAL "Xcode")
@@ -207,6 +208,10 @@ environment, which wins. Set and empty, as in ``SOURCE_DATE_EPOCH= cmake <build 
 clears the value, and the build stamps the clock. ``cmake --fresh`` forgets the value kept with
 the rest of the cache: that configure keeps what its own environment says.
 
+The directory of the call must have C enabled (``project(... LANGUAGES C CXX)`` or
+``enable_language(C)``): C enabled by a subproject alone, such as googletest's, stops the
+configure with a message that says so.
+
 Limits: one stamp a target; the target must exist before the call.
 
 Example::
@@ -235,10 +240,12 @@ function(vorn_add_build_stamp)
   if(stamped)
     message(FATAL_ERROR "vorn_add_build_stamp: target \"${target}\" already has a build stamp")
   endif()
-  get_property(languages GLOBAL PROPERTY ENABLED_LANGUAGES)
-  if(NOT "C" IN_LIST languages)
-    message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source; enable C in the project "
-                        "(for example project(... LANGUAGES C CXX))")
+  # C where the target is, which the call's directory is: the project's list of languages also
+  # holds those that a subproject alone enabled, whose compiler this directory does not see.
+  if(NOT CMAKE_C_COMPILER_LOADED)
+    message(FATAL_ERROR "vorn_add_build_stamp: build.c is C source, and C is not enabled in the "
+                        "directory of target \"${target}\"; add it there: "
+                        "project(... LANGUAGES C CXX) or enable_language(C)")
   endif()
   _vorn_source_date_epoch(epoch)
 
@@ -432,8 +439,10 @@ vorn_add_palette
 
 ::
 
-  vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>])
-  vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> [OUT_VAR <variable>])
+  vorn_add_palette(<target> <name> <palette file> [FORMAT <format>] [LEVELS 6]
+                   [OUT_VAR <variable>])
+  vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> [FORMAT <format>]
+                   [LEVELS 6] [OUT_VAR <variable>])
 
 Converts a palette with ``vorn palette``, as palconv converts ``o.pal``, into a C initializer list
 that the target's sources include as ``#include "<name>/o.c"``.
@@ -452,26 +461,42 @@ that the target's sources include as ``#include "<name>/o.c"``.
   CMake resolves a source. It must exist at configure time, unless the build makes it: a file
   marked ``GENERATED``, such as the output of an ``add_custom_command()`` in the same directory,
   or one in the build tree. Its path may hold neither ``;`` nor ``\``, and may start with ``-``
-  (vorn's options end before it).
+  (vorn's options end before it). vorn reads it by its name's end: a GIMP palette (``.gpl``), an
+  Adobe colour table (``.act``), a list of hex colours (``.hex``) or an indexed PNG (``.png``);
+  a palette of any other name is the classic format.
+
+``FORMAT <format>``
+  Reads the palette in ``<format>`` whatever its name: ``gpl``, ``jasc`` (JASC-PAL, which a
+  ``.pal`` name does not select), ``act``, ``hex``, ``png`` or ``raw`` (byte triples), passed to
+  vorn as ``--from=<format>``. Any other format stops the configure.
+
+``LEVELS 6``
+  Writes each 8-bit colour value as a 6-bit level, as a VGA palette register takes it, passed
+  to vorn as ``--levels=6``. Without it the values are written as they are. Any other count
+  stops the configure.
 
 ``OUT_VAR <variable>``
   Sets ``<variable>`` in the caller's scope to the path of ``o.c``, for rules of the host's own
-  that use it. With a multi-config generator the path holds ``$<CONFIG>``, for a generator
-  expression context such as ``add_custom_command(... DEPENDS ...)``.
+  that use it. When each configuration has its own ``o.c`` (below), the path holds
+  ``$<CONFIG>``, for a generator expression context such as ``add_custom_command(... DEPENDS
+  ...)``.
 
 An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
 ``o.c`` is a header-only source, never compiled alone nor taken into a unity batch. With a
-multi-config generator (not Xcode) each configuration has its own, in ``$<CONFIG>/`` of the
-target's generated directory, converted by that configuration's vorn when vorn is built in the
-tree, so a build of one configuration never converts another's.
+multi-config generator (not Xcode) and vorn built in the same tree, each configuration has its
+own, in ``$<CONFIG>/`` of the target's generated directory, converted by that configuration's
+vorn, so a build of one configuration never converts another's. With an installed vorn, or one
+given by ``VORN_EXECUTABLE``, which is the same program for every configuration, the
+configurations share one ``o.c``: the first configuration built converts it, and the others find
+it up to date.
 
-What renews ``o.c``: a change to the palette file (a palette the build makes is converted after
-the command that makes it, and again each time that command runs), to vorn, or to
-``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while it is
-converted, fails that build with no ``o.c`` left, so the next build converts it again; a stopped
-build leaves the old ``o.c`` or none.
+What renews ``o.c``: a change to the palette file (a palette the build makes is converted after the
+command that makes it, and again each time that command runs), to vorn, to the call's ``FORMAT`` or
+``LEVELS``, or to ``VORN_FATAL_WARNINGS``. A conversion that fails, or a palette that changes while
+it is converted, fails that build with no ``o.c`` left, so the next build converts it again; a
+stopped build leaves the old ``o.c`` or none.
 
 A palette that vorn warns of (lines with LF ends, as a checkout that changes line ends leaves a
 CR LF palette; a byte order mark) fails the build too, with no ``o.c``: vorn runs with
@@ -492,50 +517,23 @@ Example::
   add_executable(game main.c)
   vorn_add_palette(game sea palettes/sea.pal)   # main.c: #include "sea/o.c"
   # or: vorn_add_palette(TARGET game NAME sea PALETTE palettes/sea.pal OUT_VAR sea_list)
+  vorn_add_palette(game sky art/sky.gpl)        # a GIMP palette, by its name
+  vorn_add_palette(game dos art/dos.pal FORMAT jasc LEVELS 6)
 #]=======================================================================]
 function(vorn_add_palette)
-  # The call of three arguments, as most hosts write it, reads them in place, even for a target
-  # named TARGET; it has no OUT_VAR. Each other call is parsed and its arguments checked.
-  if(ARGC EQUAL 3)
-    set(target "${ARGV0}")
-    set(name "${ARGV1}")
-    set(palette "${ARGV2}")
-    set(out_var "")
-  else()
-    string(CONCAT usage "vorn_add_palette(<target> <name> <palette file> [OUT_VAR <variable>]) "
-                        "or vorn_add_palette(TARGET <target> NAME <name> PALETTE <palette file> "
-                        "[OUT_VAR <variable>])")
-    if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
-      cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
-    elseif(ARGC LESS 3)
-      message(FATAL_ERROR "vorn_add_palette: takes a target, a name and a palette file; call "
-                          "${usage}")
-    else()
-      cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
-      set(arg_TARGET "${ARGV0}")
-      set(arg_NAME "${ARGV1}")
-      set(arg_PALETTE "${ARGV2}")
-    endif()
-    _vorn_check_call(vorn_add_palette "TARGET;NAME;PALETTE" "${usage}")
-    set(target "${arg_TARGET}")
-    set(name "${arg_NAME}")
-    set(palette "${arg_PALETTE}")
-    set(out_var "${arg_OUT_VAR}")
-  endif()
+  _vorn_palette_arguments(vorn_add_palette "FORMAT;LEVELS;OUT_VAR")
   # The target's checks and the include directory once a target: a target's name, type and
-  # directory never change, so a call in the directory where they held holds too. The record is
-  # kept by the name the call gave, so an alias of a checked target is still checked as such.
-  set(dir "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}")
-  get_property(checked_in GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}")
-  if(NOT checked_in STREQUAL CMAKE_CURRENT_SOURCE_DIR)
+  # directory never change, so a call in the directory where they held holds too. The record, the
+  # target's palette directories, is kept by the name the call gave and the directory of the
+  # call, so an alias of a checked target, or a call in another directory, is checked anew.
+  set(record "_VORN_PALETTE_DIRS_OF_${target}_IN_${CMAKE_CURRENT_SOURCE_DIR}")
+  get_property(palette_dirs GLOBAL PROPERTY "${record}")
+  if(NOT palette_dirs)
     _vorn_require_target(vorn_add_palette "${target}")
-    _vorn_config_path("${dir}" palettes include_dir include_dirs)
+    _vorn_palette_dirs("${target}" palette_dirs)
+    list(GET palette_dirs 0 include_dir)
     target_include_directories("${target}" PRIVATE "${include_dir}")
-    set_property(GLOBAL PROPERTY "_VORN_PALETTES_OF_${target}" "${CMAKE_CURRENT_SOURCE_DIR}")
-  endif()
-  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
-    message(FATAL_ERROR "vorn_add_palette: \"${name}\" is not a palette name: use letters, "
-                        "digits, _ . and -, not starting with . or -")
+    set_property(GLOBAL PROPERTY "${record}" "${palette_dirs}")
   endif()
   # One property a name, so that a call costs the same however many palettes the target has.
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" SET)
@@ -543,18 +541,31 @@ function(vorn_add_palette)
     message(FATAL_ERROR "vorn_add_palette: target \"${target}\" already has a palette named "
                         "\"${name}\"")
   endif()
-  _vorn_palette_file(vorn_add_palette "${palette}" base source)
+  # A palette of the source tree, as most are, needs none of _vorn_palette_file's other checks.
+  set(base "${CMAKE_CURRENT_SOURCE_DIR}")
+  get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  if(palette MATCHES "[;\\]" OR NOT EXISTS "${source}" OR IS_DIRECTORY "${source}")
+    _vorn_palette_file(vorn_add_palette "${palette}" base source)
+  endif()
 
-  _vorn_config_path("${dir}" "palettes/${name}/o.c" list lists)
+  # The list's path, and each file of it (each configuration's, where it has its own).
+  list(POP_FRONT palette_dirs list)
+  string(APPEND list "/${name}/o.c")
+  set(lists "${list}")
+  if(palette_dirs)
+    set(lists ${palette_dirs})
+    list(TRANSFORM lists APPEND "/${name}/o.c")
+  endif()
   # A changed command line converts the palette again (Ninja and the Makefile generators keep a
   # hash of each rule), so a new VORN_FATAL_WARNINGS takes effect at the next build.
-  set(fatal "")
   if(VORN_FATAL_WARNINGS)
     set(fatal --fatal-warnings)
+  else()
+    set(fatal "")
   endif()
   add_custom_command(
     OUTPUT "${list}"
-    COMMAND vorn::vorn palette ${fatal} -- "${palette}" "${list}"
+    COMMAND vorn::vorn palette ${fatal} ${format} ${levels} -- "${palette}" "${list}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Converting palette ${name} for ${target}"
@@ -562,11 +573,128 @@ function(vorn_add_palette)
 
   target_sources("${target}" PRIVATE "${list}")
   # A header-only source, and a unit of its own as _vorn_own_units makes it, in one call.
-  set_source_files_properties(${lists} TARGET_DIRECTORY "${target}" PROPERTIES HEADER_FILE_ONLY ON
+  # The call's directory is the target's.
+  set_source_files_properties(${lists} PROPERTIES HEADER_FILE_ONLY ON
                               SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_${name}" ON)
   if(NOT out_var STREQUAL "")
     set(${out_var} "${list}" PARENT_SCOPE)
+  endif()
+endfunction()
+
+# The arguments of a call of vorn_add_palette() or vorn_add_palette_preview(), `function`, which
+# take the same ones: a target, a name and a palette file, by place or by keyword, then the keywords
+# of `keywords` (of FORMAT, LEVELS, OUT_VAR, OUT_TARGET), and checks them and the name. Sets target,
+# name and palette; out_var and out_target, the variables named; and format and levels, the options
+# that pass FORMAT and LEVELS on to vorn; each empty when not given. The call of three arguments, as
+# most hosts write it, reads them in place, even for a target named TARGET. A macro, so that it
+# reads the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
+# variables in the function's scope; it sets every one, so none is read from the caller's.
+macro(_vorn_palette_arguments function keywords)
+  if(ARGC EQUAL 3)
+    # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
+    set(_vorn_argv ARGV)
+    set(target "${${_vorn_argv}0}")
+    set(name "${${_vorn_argv}1}")
+    set(palette "${${_vorn_argv}2}")
+    set(out_var "")
+    set(out_target "")
+    set(format "")
+    set(levels "")
+  else()
+    _vorn_palette_keywords(${function} "${keywords}")
+  endif()
+  # The name makes one directory.
+  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
+    message(FATAL_ERROR "${function}: \"${name}\" is not a palette name: use letters, digits, _ . "
+                        "and -, not starting with . or -")
+  endif()
+endmacro()
+
+# The keyword form of _vorn_palette_arguments(), and the positional form with keywords after the
+# three arguments: a macro of its own, which the call of three arguments never expands.
+macro(_vorn_palette_keywords function keywords)
+  set(out_var "")
+  set(out_target "")
+  set(format "")
+  set(levels "")
+  set(_vorn_argv ARGV)
+  _vorn_palette_usage(${function} "${keywords}" _vorn_usage)
+  if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
+    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;${keywords}" "")
+  elseif(ARGC LESS 3)
+    message(FATAL_ERROR "${function}: takes a target, a name and a palette file; call "
+                        "${_vorn_usage}")
+  else()
+    cmake_parse_arguments(PARSE_ARGV 3 arg "" "${keywords}" "")
+    set(arg_TARGET "${${_vorn_argv}0}")
+    set(arg_NAME "${${_vorn_argv}1}")
+    set(arg_PALETTE "${${_vorn_argv}2}")
+  endif()
+  _vorn_check_call(${function} "TARGET;NAME;PALETTE" "${_vorn_usage}")
+  set(target "${arg_TARGET}")
+  set(name "${arg_NAME}")
+  set(palette "${arg_PALETTE}")
+  if(DEFINED arg_OUT_VAR)
+    set(out_var "${arg_OUT_VAR}")
+  endif()
+  if(DEFINED arg_OUT_TARGET)
+    set(out_target "${arg_OUT_TARGET}")
+  endif()
+  if(DEFINED arg_FORMAT)
+    # The formats of vorn's --from. Without FORMAT vorn reads a palette by its name's end (.gpl,
+    # .act, .hex, .png), and one of any other name in the classic format.
+    if(NOT arg_FORMAT MATCHES "^(gpl|jasc|act|hex|png|raw)$")
+      message(FATAL_ERROR "${function}: FORMAT is \"${arg_FORMAT}\", which vorn does not read; "
+                          "use gpl, jasc, act, hex, png or raw, or leave FORMAT out to read the "
+                          "palette by its name's end")
+    endif()
+    set(format "--from=${arg_FORMAT}")
+  endif()
+  if(DEFINED arg_LEVELS)
+    if(NOT arg_LEVELS STREQUAL "6")
+      message(FATAL_ERROR "${function}: LEVELS is \"${arg_LEVELS}\"; vorn writes 6-bit levels "
+                          "with LEVELS 6, and the values as they are without LEVELS")
+    endif()
+    set(levels "--levels=6")
+  endif()
+endmacro()
+
+# The usage of `function` with the keywords `keywords`, in `out_var`, for its messages.
+function(_vorn_palette_usage function keywords out_var)
+  set(options "")
+  foreach(keyword IN LISTS keywords)
+    if(keyword STREQUAL "FORMAT")
+      string(APPEND options " [FORMAT <format>]")
+    elseif(keyword STREQUAL "LEVELS")
+      string(APPEND options " [LEVELS 6]")
+    else()
+      string(APPEND options " [${keyword} <variable>]")
+    endif()
+  endforeach()
+  string(CONCAT usage "${function}(<target> <name> <palette file>${options}) or ${function}("
+                      "TARGET <target> NAME <name> PALETTE <palette file>${options})")
+  set(${out_var} "${usage}" PARENT_SCOPE)
+endfunction()
+
+# Where `target`'s lists and pictures go, in `out_var`: the directory of the paths that a call
+# gives, then, when it holds $<CONFIG>, each configuration's. With a multi-config generator and a
+# vorn built in this tree, each configuration converts with a vorn of its own, so each has its own
+# files, as it has its own stamp (_vorn_config_path). A vorn imported or given is one program for
+# every configuration, whose files are then the same bytes in each: they share one, which the
+# build of the first configuration makes and the others find up to date.
+function(_vorn_palette_dirs target out_var)
+  _vorn_generated_dir("${target}" dir)
+  get_target_property(imported vorn::vorn IMPORTED)
+  if(imported)
+    set(${out_var} "${dir}/palettes" PARENT_SCOPE)
+    return()
+  endif()
+  _vorn_config_path("${dir}" palettes path paths)
+  if(path STREQUAL paths)
+    set(${out_var} "${path}" PARENT_SCOPE)
+  else()
+    set(${out_var} "${path}" ${paths} PARENT_SCOPE)
   endif()
 endfunction()
 
@@ -577,14 +705,18 @@ endfunction()
 # the build does not make.
 function(_vorn_palette_file function palette base_var source_var)
   # A ; splits the path in every list it goes through, and a \ is a separator on Windows only.
-  string(FIND "${palette}" ";" semicolon)
-  string(FIND "${palette}" "\\" backslash)
-  if(NOT semicolon EQUAL -1 OR NOT backslash EQUAL -1)
+  if(palette MATCHES "[;\\]")
     message(FATAL_ERROR "${function}: palette file \"${palette}\" has a ; or a \\ in its path; "
                         "rename it, and write / between directories")
   endif()
   set(base "${CMAKE_CURRENT_SOURCE_DIR}")
   get_filename_component(source "${palette}" ABSOLUTE BASE_DIR "${base}")
+  # Most palettes are files of the source tree.
+  if(EXISTS "${source}" AND NOT IS_DIRECTORY "${source}")
+    set(${base_var} "${base}" PARENT_SCOPE)
+    set(${source_var} "${source}" PARENT_SCOPE)
+    return()
+  endif()
   if(NOT IS_ABSOLUTE "${palette}" AND NOT EXISTS "${source}")
     get_filename_component(made "${palette}" ABSOLUTE BASE_DIR "${CMAKE_CURRENT_BINARY_DIR}")
     get_source_file_property(made_here "${made}" GENERATED)
@@ -611,14 +743,29 @@ vorn_add_palette_preview
 
 ::
 
-  vorn_add_palette_preview(<target> <name> <palette file> [OUT_VAR <variable>])
+  vorn_add_palette_preview(<target> <name> <palette file> [FORMAT <format>] [LEVELS 6]
+                           [OUT_VAR <variable>] [OUT_TARGET <variable>])
   vorn_add_palette_preview(TARGET <target> NAME <name> PALETTE <palette file>
-                           [OUT_VAR <variable>])
+                           [FORMAT <format>] [LEVELS 6] [OUT_VAR <variable>]
+                           [OUT_TARGET <variable>])
 
-Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch an entry
-for a host's docs, made with the target, beside the list that ``vorn_add_palette()`` makes of the
-same name (``palettes/<name>/`` of the target's generated directory). The picture is no source of
-the target and is not installed; a host's docs rule takes it through ``OUT_VAR``.
+Draws a palette with ``vorn preview`` into ``preview.svg``, an SVG image of one swatch per entry
+for a host's docs, beside the list that ``vorn_add_palette()`` makes of the same name
+(``palettes/<name>/`` of the target's generated directory). The picture is drawn by a target of
+its own, ``<target>_preview_<name>``, which ``<target>`` depends on, so it is made with the
+target. It is no source of the target and is not installed. A host's docs rule takes its path
+through ``OUT_VAR`` and waits for it through ``OUT_TARGET``::
+
+  add_custom_command(OUTPUT manual/sea.svg
+    COMMAND ${CMAKE_COMMAND} -E copy ${sea_picture} manual/sea.svg
+    DEPENDS ${sea_picture})
+  add_custom_target(docs ALL DEPENDS manual/sea.svg)
+  add_dependencies(docs ${sea_drawn})
+
+The rule may be in this directory or in any directory added after the call, and the picture is drawn
+once, by its own target, however many rules wait for it. Without ``add_dependencies()``, the
+Makefile generators have no rule for the picture in another directory ("No rule to make target"),
+and in the picture's directory they may draw it a second time, in the docs rule's target.
 
 ``<target>``, ``TARGET <target>``
   An executable or a static, shared, module or object library, created in the directory of the
@@ -631,79 +778,77 @@ the target and is not installed; a host's docs rule takes it through ``OUT_VAR``
 
 ``<palette file>``, ``PALETTE <palette file>``
   The palette text, taken as ``vorn_add_palette()`` takes it: relative to the current source
-  directory, or a file of that name that the build makes in the current binary directory. The
-  picture names it by the last part of its path.
+  directory, or a file of that name that the build makes in the current binary directory, and
+  read by its name's end. The picture names it by the last part of its path.
+
+``FORMAT <format>``, ``LEVELS 6``
+  As for ``vorn_add_palette()``, passed to ``vorn preview`` as ``--from=<format>`` and
+  ``--levels=6``, so a picture and a list of one palette take the same keywords.
 
 ``OUT_VAR <variable>``
-  Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. With a multi-config
-  generator the path holds ``$<CONFIG>``, for a generator expression context.
+  Sets ``<variable>`` in the caller's scope to the path of ``preview.svg``. Each configuration
+  has its own picture where it has its own list (see ``vorn_add_palette()``), and then the path
+  holds ``$<CONFIG>``, for a generator expression context.
+
+``OUT_TARGET <variable>``
+  Sets ``<variable>`` in the caller's scope to the name of the target that draws the picture, for
+  ``add_dependencies()``. A target of that name made before the call stops the configure.
 
 An unknown keyword, a keyword without its value, a keyword form without ``TARGET``, ``NAME`` or
 ``PALETTE``, or an argument too many stops the configure with the function's own message.
 
-What renews ``preview.svg``: a change to the palette file, to vorn, or to
-``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a palette that vorn
-warns of fails the build, with no picture left, unless it is ``OFF``. A palette that is no
-regular file (a device, a pipe) fails the build: the picture reads it twice.
+What renews ``preview.svg``: a change to the palette file, to vorn, to the call's ``FORMAT`` or
+``LEVELS``, or to ``VORN_FATAL_WARNINGS``, which it follows as ``vorn_add_palette()`` does: a
+palette that vorn warns of fails the build, with no picture left, unless it is ``OFF``. A palette
+that is no regular file (a device, a pipe) fails the build: the picture reads it twice.
 
 Example::
 
   add_executable(game main.c)
   vorn_add_palette(game sea palettes/sea.pal)
-  vorn_add_palette_preview(game sea palettes/sea.pal OUT_VAR sea_picture)
+  vorn_add_palette_preview(game sea palettes/sea.pal OUT_VAR sea_picture OUT_TARGET sea_drawn)
   # or: vorn_add_palette_preview(TARGET game NAME sea PALETTE palettes/sea.pal)
 #]=======================================================================]
 function(vorn_add_palette_preview)
-  string(CONCAT usage "vorn_add_palette_preview(<target> <name> <palette file> "
-                      "[OUT_VAR <variable>]) or vorn_add_palette_preview(TARGET <target> "
-                      "NAME <name> PALETTE <palette file> [OUT_VAR <variable>])")
-  if(NOT ARGC EQUAL 3 AND ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
-    cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;OUT_VAR" "")
-  elseif(ARGC LESS 3)
-    message(FATAL_ERROR "vorn_add_palette_preview: takes a target, a name and a palette file; "
-                        "call ${usage}")
-  else()
-    cmake_parse_arguments(PARSE_ARGV 3 arg "" "OUT_VAR" "")
-    set(arg_TARGET "${ARGV0}")
-    set(arg_NAME "${ARGV1}")
-    set(arg_PALETTE "${ARGV2}")
-  endif()
-  _vorn_check_call(vorn_add_palette_preview "TARGET;NAME;PALETTE" "${usage}")
-  set(target "${arg_TARGET}")
-  set(name "${arg_NAME}")
+  _vorn_palette_arguments(vorn_add_palette_preview "FORMAT;LEVELS;OUT_VAR;OUT_TARGET")
   _vorn_require_target(vorn_add_palette_preview "${target}")
-  if(NOT name MATCHES "^[A-Za-z0-9_][A-Za-z0-9_.-]*$")
-    message(FATAL_ERROR "vorn_add_palette_preview: \"${name}\" is not a palette name: use "
-                        "letters, digits, _ . and -, not starting with . or -")
-  endif()
   get_property(taken TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" SET)
   if(taken)
     message(FATAL_ERROR "vorn_add_palette_preview: target \"${target}\" already has a preview "
                         "of a palette named \"${name}\"")
   endif()
-  _vorn_palette_file(vorn_add_palette_preview "${arg_PALETTE}" base source)
+  set(picture_target "${target}_preview_${name}")
+  if(TARGET "${picture_target}")
+    message(FATAL_ERROR "vorn_add_palette_preview: the picture's target \"${picture_target}\" "
+                        "is a target of the host's already; rename that target")
+  endif()
+  _vorn_palette_file(vorn_add_palette_preview "${palette}" base source)
 
-  _vorn_generated_dir("${target}" dir)
-  _vorn_config_path("${dir}" "palettes/${name}/preview.svg" picture pictures)
+  _vorn_palette_dirs("${target}" palette_dirs)
+  list(GET palette_dirs 0 picture)
+  string(APPEND picture "/${name}/preview.svg")
   set(fatal "")
   if(VORN_FATAL_WARNINGS)
     set(fatal --fatal-warnings)
   endif()
   add_custom_command(
     OUTPUT "${picture}"
-    COMMAND vorn::vorn preview ${fatal} -- "${arg_PALETTE}" "${picture}"
+    COMMAND vorn::vorn preview ${fatal} ${format} ${levels} -- "${palette}" "${picture}"
     WORKING_DIRECTORY "${base}"
     DEPENDS "${source}" vorn::vorn
     COMMENT "Drawing palette ${name} for ${target}"
     VERBATIM)
-  # Among the target's sources, so that it is made with the target; never compiled.
-  target_sources("${target}" PRIVATE "${picture}")
-  set_source_files_properties(${pictures} TARGET_DIRECTORY "${target}"
-                              PROPERTIES HEADER_FILE_ONLY ON)
-  _vorn_own_units("${target}" ${pictures})
+  # The picture's rule belongs to its own target alone, so that no two targets draw it: the host's
+  # target and a docs rule anywhere wait for that target, and a docs rule then finds the picture
+  # made, where a rule in another directory has no way to make it (Unix Makefiles).
+  add_custom_target("${picture_target}" DEPENDS "${picture}")
+  add_dependencies("${target}" "${picture_target}")
   set_property(TARGET "${target}" PROPERTY "VORN_PALETTE_PREVIEW_${name}" ON)
-  if(DEFINED arg_OUT_VAR)
-    set(${arg_OUT_VAR} "${picture}" PARENT_SCOPE)
+  if(NOT out_var STREQUAL "")
+    set(${out_var} "${picture}" PARENT_SCOPE)
+  endif()
+  if(NOT out_target STREQUAL "")
+    set(${out_target} "${picture_target}" PARENT_SCOPE)
   endif()
 endfunction()
 

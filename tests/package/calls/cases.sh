@@ -26,10 +26,22 @@ case_calls() {
   expect_line "$build.out" "sky 10 20 30, dash 1 2 3"
   cmp "$build/handed/dash.c" "$build/vorn-generated/keywords/palettes/dash/o.c" ||
     fail "the host's rule did not copy the new dash.c"
+
+  say "a palette file whose path holds a ; or a \\ is refused, even one that is there"
+  local palette
+  for palette in 'semi;colon.pal' 'back\slash.pal'; do
+    printf '1 2 3\r\n' >"$source/$palette"
+    cp "$here/calls/CMakeLists.txt" "$source/CMakeLists.txt"
+    printf 'vorn_add_palette(keywords odd [[%s]])\n' "$palette" >>"$source/CMakeLists.txt"
+    fails "$scratch/odd.log" cmake -S "$source" -B "$scratch/odd" -G Ninja -DCMAKE_PREFIX_PATH="$prefix"
+    expect_text "$scratch/odd.log" "vorn_add_palette: palette file \"$palette\" has a ; or a \\ in its path" \
+      "$palette"
+  done
 }
 
-# Under Ninja Multi-Config, OUT_VAR hands over each configuration's own files: a host's rule that
-# copies them copies, in each configuration, that configuration's stamp and lists.
+# Under Ninja Multi-Config, OUT_VAR hands over each configuration's own stamp and, from an
+# installed vorn, the one list that every configuration shares: a host's rule that copies them
+# copies, in each configuration, that configuration's stamp and the shared lists.
 case_calls_multi_config() {
   local source build config
   say "OUT_VAR under Ninja Multi-Config"
@@ -43,13 +55,13 @@ case_calls_multi_config() {
   done
   for config in Debug Release; do
     printf '%s\n' "$build/vorn-generated/keywords/$config/build.c" \
-      "$build/vorn-generated/keywords/$config/palettes/sky/o.c" \
-      "$build/vorn-generated/keywords/$config/palettes/dash/o.c" >"$build.paths"
+      "$build/vorn-generated/keywords/palettes/sky/o.c" \
+      "$build/vorn-generated/keywords/palettes/dash/o.c" >"$build.paths"
     cmp "$build.paths" "$build/handed-paths-$config.txt" ||
       { cat "$build/handed-paths-$config.txt"; fail "OUT_VAR paths in $config"; }
     cmp "$build/handed-$config/build.c" "$build/vorn-generated/keywords/$config/build.c" ||
       fail "handed build.c in $config"
-    cmp "$build/handed-$config/sky.c" "$build/vorn-generated/keywords/$config/palettes/sky/o.c" ||
+    cmp "$build/handed-$config/sky.c" "$build/vorn-generated/keywords/palettes/sky/o.c" ||
       fail "handed sky.c in $config"
     "$build/$config/keywords" >"$build.out"
     expect_line "$build.out" "sky 10 20 30, dash 7 8 9"

@@ -15,6 +15,8 @@ consume() {
   expect_line "$build.out" "night 5 6 7"
   cmp "$build/direct/night.c" "$build/vorn-generated/tool/palettes/sky/o.c" ||
     fail "vorn::vorn and vorn_add_palette made different lists of night.pal"
+  expect_line "$build/picture-path.txt" "$build/vorn-generated/tool/palettes/night/preview.svg"
+  [ -f "$build/vorn-generated/tool/palettes/night/preview.svg" ] || fail "no picture of night.pal"
 
   build "$build"
   expect_nothing_done "$build"
@@ -218,6 +220,24 @@ multi_config() {
     { diff <(echo "$all_files") <(tree_state "$build"); fail "Release after Debug wrote files"; }
   build "$build"
   expect_nothing_done "$build"
+  # Each configuration's lists and picture, converted by its own vorn, in-tree; an installed vorn
+  # is one program for both, and the two share them. OUT_VAR names, in each configuration, the
+  # picture of that configuration alone.
+  local config config_dir
+  for config in Debug Release; do
+    config_dir=$config/
+    [ "$mode" = in-tree ] || config_dir=
+    for file in app/${config_dir}palettes/sky/o.c tool/${config_dir}palettes/night/preview.svg; do
+      [ -f "$build/vorn-generated/$file" ] || fail "no vorn-generated/$file"
+    done
+    expect_line "$build/picture-path-$config.txt" \
+      "$build/vorn-generated/tool/${config_dir}palettes/night/preview.svg"
+  done
+  if [ "$mode" = in-tree ]; then
+    [ ! -e "$build/vorn-generated/app/palettes" ] || fail "in-tree, a list shared by the configurations"
+  else
+    [ ! -e "$build/vorn-generated/app/Debug/palettes" ] || fail "installed, a list of Debug's own"
+  fi
   "$build/Debug/app" >"$build.out"
   "$build/Debug/tool" >>"$build.out"
   expect_line "$build.out" "sky 10 20 30, fire 200 100 16"

@@ -19,7 +19,14 @@ errors() {
   done <"$here/errors/expected.txt"
 }
 
-case_errors_ninja() { errors Ninja; }
+case_errors_ninja() {
+  errors Ninja
+  # The C++ host whose C came from a subproject alone builds once it enables C as the message says.
+  succeeds "$scratch/mended.log" env -u SOURCE_DATE_EPOCH cmake -S "$here/errors" -B "$scratch/mended" \
+    -G Ninja -DERROR_CASE=c-in-subproject -DERRORS_ENABLE_C=ON -DCMAKE_PREFIX_PATH="$prefix"
+  build "$scratch/mended"
+  [ -f "$scratch/mended/vorn-generated/app/build.c" ] || fail "the mended host made no build.c"
+}
 case_errors_makefiles() { errors "Unix Makefiles"; }
 
 case_in_source_missing_palette() {

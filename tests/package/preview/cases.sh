@@ -1,36 +1,84 @@
 # vorn preview as a host sees it: vorn_add_palette_preview() in a CMake host, and the pictures
 # as a real browser draws them.
 
-case_preview_cmake() {
-  local source build
-  say "vorn_add_palette_preview: both call forms, OUT_VAR, renewal, a palette warned of"
-  host preview preview Ninja install
-  local picture=$build/vorn-generated/app/palettes/sky/preview.svg
+# The times vorn drew the picture of palettes/NAME.pal since the log of its runs was emptied.
+draws() {  # name
+  grep -c -e "^preview .* -- palettes/$1\.pal " "$scratch/vorn-runs.txt" || true
+}
+
+# preview_host GENERATOR: the preview host, with a vorn that logs its runs, built at -j4: each
+# picture drawn once, by a docs rule in the picture's directory and one in another; renewed once
+# by an edit, and by a new vorn.
+preview_host() {
+  local generator=$1 source build picture name
+  needs_generator "$generator"
+  say "vorn_add_palette_preview, $generator: both call forms, OUT_VAR, OUT_TARGET, renewal"
+  build=$scratch/preview-$(printf '%s' "$generator" | tr ' ' '_')
+  source=$build-source
+  cp -R "$here/preview" "$source"
+  : >"$scratch/vorn-runs.txt"
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake -S "$source" -B "$build" -G "$generator" \
+    -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH="$prefix" -DVORN_EXECUTABLE="$scratch/logging-vorn"
+  # OUT_TARGET names the target that draws the picture, and that alone; the host's target draws
+  # its pictures.
+  printf '%s\n' app_preview_sky app_preview_fire | cmp - "$build/drawing-targets.txt" ||
+    { cat "$build/drawing-targets.txt"; fail "OUT_TARGET"; }
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app_preview_fire
+  [ -f "$build/vorn-generated/app/palettes/fire/preview.svg" ] || fail "app_preview_fire drew no picture"
+  [ ! -e "$build/vorn-generated/app/palettes/sky/preview.svg" ] && [ ! -e "$build/app" ] ||
+    fail "app_preview_fire made more than its picture"
+  succeeds "$build.log" env -u SOURCE_DATE_EPOCH cmake --build "$build" --target app
+  [ -f "$build/vorn-generated/app/palettes/sky/preview.svg" ] || fail "app drew no picture of sky"
+  CMAKE_BUILD_PARALLEL_LEVEL=4 build "$build"
+  for name in sky fire; do
+    [ "$(draws $name)" = 1 ] || { cat "$scratch/vorn-runs.txt"; fail "$name drawn $(draws $name) times"; }
+  done
+  picture=$build/vorn-generated/app/palettes/sky/preview.svg
   [ -f "$picture" ] || fail "no $picture"
   # The picture is vorn preview's of the palette, which it names by its last part.
   (cd "$source" && "$prefix/bin/vorn" preview palettes/sky.pal "$scratch/sky.svg")
   cmp "$picture" "$scratch/sky.svg" || fail "the build's picture is not vorn preview's"
   expect_match "$picture" '<title>sky\.pal</title>'
-  cmp "$build/docs/fire.svg" "$build/vorn-generated/app/palettes/fire/preview.svg" ||
-    fail "OUT_VAR of the keyword call"
-  expect_match "$build/docs/fire.svg" '1 of 2 swatches clamped'
+  cmp "$build/docs/sky.svg" "$picture" || fail "OUT_VAR of the call by place"
+  cmp "$build/manual/fire.svg" "$build/vorn-generated/app/palettes/fire/preview.svg" ||
+    fail "OUT_VAR of the keyword call, in a subdirectory"
+  expect_match "$build/manual/fire.svg" '1 of 2 swatches clamped'
   "$build/app" >"$build.out"
   expect_line "$build.out" "sky 63 0 0"
   build "$build"
   expect_nothing_done "$build"
   expect_no_match "$build.log" 'Drawing'
+  : >"$scratch/vorn-runs.txt"
   printf '1 2 3\r\n' >"$source/palettes/sky.pal"
-  build "$build"
+  CMAKE_BUILD_PARALLEL_LEVEL=4 build "$build"
   expect_match "$build.log" 'Drawing palette sky for app'
   expect_no_match "$build.log" 'Drawing palette fire'
+  [ "$(draws sky)" = 1 ] || { cat "$scratch/vorn-runs.txt"; fail "sky drawn $(draws sky) times after its edit"; }
   expect_match "$build/docs/sky.svg" '<title>0: 1, 2, 3 = #04080c</title>'
+  # A new vorn draws every picture again, once.
+  : >"$scratch/vorn-runs.txt"
+  touch "$scratch/logging-vorn"
+  CMAKE_BUILD_PARALLEL_LEVEL=4 build "$build"
+  for name in sky fire; do
+    [ "$(draws $name)" = 1 ] || { cat "$scratch/vorn-runs.txt"; fail "$name drawn $(draws $name) times by a new vorn"; }
+  done
   # A palette warned of fails the build, named with its line, and leaves no picture.
   printf '1 2 3\n' >"$source/palettes/fire.pal"
   build_fails "$build" "palettes/fire.pal:1: error: an LF that follows no CR"
   [ ! -e "$build/vorn-generated/app/palettes/fire/preview.svg" ] ||
     fail "a palette warned of left its picture"
+}
+
+case_preview_cmake() {
+  local source=$scratch/preview-source
+  printf '#!/bin/sh\nprintf "%%s\\n" "$*" >>"%s"\nexec "%s" "$@"\n' "$scratch/vorn-runs.txt" \
+    "$prefix/bin/vorn" >"$scratch/logging-vorn"
+  chmod +x "$scratch/logging-vorn"
+  preview_host Ninja
+  preview_host "Unix Makefiles"
 
   say "vorn_add_palette_preview: misuse stops the configure with the function's message"
+  cp -R "$here/preview" "$source"
   # call|the start of its message
   local misuses=(
     'vorn_add_palette_preview(app sky)|takes a target, a name and a palette file; call'
@@ -40,6 +88,11 @@ case_preview_cmake() {
     'vorn_add_palette_preview(app cloud palettes/none.pal)|palette file "'"$source"'/palettes/none.pal" not found'
     'vorn_add_palette_preview(nothing sky palettes/sky.pal)|no target named "nothing"'
     'vorn_add_palette_preview(app fire palettes/fire.pal)|target "app" already has a preview of a palette named "fire"'
+    'vorn_add_palette_preview(app cloud palettes/sky.pal OUT_TARGET)|OUT_TARGET takes a value; call'
+    'vorn_add_palette_preview(app cloud palettes/sky.pal FORMAT gimp)|FORMAT is "gimp", which vorn does not read'
+    'vorn_add_palette_preview(TARGET app NAME cloud PALETTE palettes/sky.pal LEVELS 8)|LEVELS is "8"; vorn writes 6-bit levels'
+    'add_custom_target(app_preview_cloud)
+vorn_add_palette_preview(app cloud palettes/sky.pal)|the picture'"'"'s target "app_preview_cloud" is a target of the host'"'"'s already'
   )
   local misuse call message
   for misuse in "${misuses[@]}"; do

@@ -1,0 +1,1 @@
+int subproject_helper(void) { return 0; }
