@@ -24,7 +24,8 @@ _bazel_nginx() {
 }
 
 # _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes and
-# program, and docs/bazel.md's offline lines in its .bazelrc, naming the stand-ins (or Debian's
+# program, and its user.bazelrc, which its .bazelrc reads: written by docs/bazel.md's script with
+# this checkout of vorn, then docs/bazel.md's offline lines, naming the stand-ins (or Debian's
 # rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a checkout
 # whose path needs them.
 _bazel_checkout() {
@@ -35,9 +36,11 @@ _bazel_checkout() {
     >"$scratch/$1/app/main.c"
   grep -qF '#include "app/sky/o.c"' "$scratch/$1/app/main.c" ||
     fail "examples/host/main.c includes no sky/o.c for the Bazel host to take"
+  readme_block '<!-- ci: bazel user rc block -->' >"$scratch/$1/use_vorn_checkout.sh"
+  sh "$scratch/$1/use_vorn_checkout.sh" "$root"
   readme_block '<!-- ci: bazel offline block -->' |
     sed -e "s|/path/to/rules_cc|\"$here/bazel/offline/rules_cc\"|" \
-      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/.bazelrc"
+      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/user.bazelrc"
 }
 
 # _bazel_run NAME LOG [STARTUP-OPTION...] -- BUILD-OPTION-OR-TARGET...: bazel build in the
@@ -55,7 +58,7 @@ _bazel_run() {
   (cd "$scratch/$name" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
      --output_base="$scratch/$name-output" --max_idle_secs=300 "${startup[@]}" build \
      --nosandbox_debug --color=no --curses=no \
-     --override_repository=vorn="$root" --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
+     --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
 }
 
 # _bazel_build: _bazel_run, which must succeed.
@@ -193,11 +196,14 @@ _bazel_builds() {
   version=${version#vorn }
   diff <(readme_block '<!-- ci: bazel BUILD block -->') "$here/bazel/host/app/BUILD.bazel" ||
     fail "docs/bazel.md's Bazel BUILD block and tests/package/bazel/host/app/BUILD.bazel differ"
+  diff <(readme_block '<!-- ci: bazel WORKSPACE block -->') \
+    <(sed -n '/^local_repository(/,$p' "$here/bazel/host/WORKSPACE") ||
+    fail "docs/bazel.md's WORKSPACE block is not the end of tests/package/bazel/host/WORKSPACE"
 
   say "builds and runs: the program, the stamp that never follows --stamp, one that always does"
   before=$(date +%s)
   _bazel_build a "$scratch/first.json" -- //app:palette_demo //two:both_skies //stamps:never \
-    //stamps:always @vorn//buildstamp @vorn//palconv
+    //stamps:always @vorn//buildstamp @vorn//palconv //both:cmake_paths //compat:all
   after=$(date +%s)
   echo "the first build ran $(_bazel_spawns "$scratch/first.json") actions"
   "$bin/app/palette_demo" >"$out"
@@ -218,6 +224,31 @@ _bazel_builds() {
   _bazel_refused a "$scratch/short.json" "^two/short_form\\.c:[0-9:]+ fatal error: '?sky/o\\.c" \
     "a list included as \"sky/o.c\"" -- //two:short_form
 
+  say "strip_include_prefix and include_prefix: the lists by CMake's paths, \"sky/o.c\" and \"art/fire/o.c\""
+  "$bin/both/cmake_paths" >"$out"
+  expect_line "$out" "sky: 6 values, the last 6"
+  expect_line "$out" "fire: 3 values, the first 7"
+  _bazel_refused a "$scratch/twice.json" \
+    '"sky/o\.c" is the list of //both(/other)?:sky and of another palette of this program' \
+    "a program of two lists included as \"sky/o.c\"" -- //both:one_path_twice
+  _bazel_refused a "$scratch/misuse.json" \
+    'vorn_palette "sky": strip_include_prefix "/two" is no directory of the path of its list, misuse/strip/sky/o\.c' \
+    "a strip_include_prefix of another package" -- --keep_going //misuse/...
+  expect_match "$scratch/misuse.json.out" \
+    'vorn_palette "sky": include_prefix "\.\./art" goes up with "\.\.": give a path inside the repository'
+
+  say "the attributes common to every rule reach the macros' inner rules"
+  # //compat:all was skipped above, the conversion of its LF palette with it; query shows the rest.
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" query --output=build \
+     '//compat:windows_only_list + //compat:windows_only_stamp_unit') >"$out" 2>&1 ||
+    { cat "$out"; fail "bazel query of //compat"; }
+  [ "$(grep -c -e '^  compatible_with = \["//compat:here"\],$' \
+      -e '^  exec_compatible_with = \["@platforms//os:linux"\],$' \
+      -e '^  features = \["-layering_check"\],$' \
+      -e '^  target_compatible_with = \["@platforms//os:windows"\],$' "$out")" = 8 ] ||
+    { cat "$out"; fail "the inner rules of //compat lack an attribute given to their macros"; }
+
   say "the BUILD files' other programs, with CMake's version, doing their jobs"
   for program in buildstamp palconv; do
     [ "$("$bin/external/vorn/$program/$program" --version)" = "$program $version" ] ||
@@ -235,7 +266,7 @@ _bazel_builds() {
 
   say "bazel query takes docs/bazel.md's offline lines too"
   (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
-     --output_base="$scratch/a-output" query --override_repository=vorn="$root" \
+     --output_base="$scratch/a-output" query \
      'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
   expect_line "$out" "@vorn//bazel:status_epoch"
 }
@@ -280,9 +311,11 @@ _bazel_layering_check() {
   local bin=bazel-bin out=$scratch/out compiles checked
   local clang=(--repo_env=CC=clang)
   say "clang, and layering_check in the features of the packages //one and //two"
-  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies
+  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies //both:cmake_paths
   grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"two/both_skies\.c"' \
     "$scratch/packages.json" || fail "two/both_skies.c was compiled without layering_check"
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"both/cmake_paths\.c"' \
+    "$scratch/packages.json" || fail "both/cmake_paths.c was compiled without layering_check"
   "$bin/two/both_skies" >"$out"
   expect_line "$out" "one/sky: 12 values, the first 0"
   expect_line "$out" "two/sky: 3 values, the first 9"
