@@ -3,13 +3,15 @@
     load("@vorn//bazel:defs.bzl", "vorn_build_stamp", "vorn_palette")
 
 Each is a macro that gives a cc_library, so a target that depends on one depends on a library
-that owns what it includes, as layering_check asks, and Bazel makes its module map. vorn is built
-from source in the exec configuration, so a cross build or a remote executor runs one built for
-the machine that runs the action.
+that owns what it includes, as layering_check asks, and Bazel makes its module map. The vorn they
+run is the toolchain of the type //bazel:toolchain_type that the build resolves: by default, vorn
+built from source in the exec configuration, so a cross build or a remote executor runs one built
+for the machine that runs the action; or an installed vorn (//bazel:repositories.bzl).
 """
 
 load("@rules_cc//cc:cc_library.bzl", "cc_library")
 load(":stamping.bzl", "VornStampingInfo")
+load(":toolchain.bzl", "VORN_TOOLCHAIN_TRANSITION", "VORN_TOOLCHAIN_TYPE", "vorn_of")
 
 # The stamp that no --stamp asks for: the epoch's first second, 1 January 1970 00:00:00, so that
 # the unit is the same bytes on every machine, and comes from a shared cache; SOURCE_DATE_EPOCH
@@ -33,8 +35,10 @@ def _vorn_palette_list_impl(ctx):
     arguments.add("--")
     arguments.add(ctx.file.src)
     arguments.add(output)
+    vorn = vorn_of(ctx)
     ctx.actions.run(
-        executable = ctx.executable._vorn,
+        executable = vorn.executable,
+        tools = [vorn.files_to_run],
         arguments = [arguments],
         inputs = [ctx.file.src],
         outputs = [output],
@@ -101,13 +105,9 @@ _vorn_palette_list = rule(
             mandatory = True,
             doc = "The palette: a file, or a target that makes one.",
         ),
-        "_vorn": attr.label(
-            default = Label("//vorn"),
-            executable = True,
-            cfg = "exec",
-            doc = "The vorn that converts, built for the machine that runs the action.",
-        ),
     },
+    toolchains = [VORN_TOOLCHAIN_TYPE],
+    **VORN_TOOLCHAIN_TRANSITION
 )
 
 # The attributes common to every rule that a host sets on a macro and that hold for its inner
@@ -236,6 +236,7 @@ def _given_epoch(ctx):
     return {_EPOCH_VARIABLE: epoch}
 
 def _vorn_stamp_unit_impl(ctx):
+    vorn = vorn_of(ctx)
     output = ctx.actions.declare_file(ctx.label.name + "/build.c")
     arguments = ctx.actions.args()
     arguments.add("stamp")
@@ -248,9 +249,9 @@ def _vorn_stamp_unit_impl(ctx):
         arguments.add(output)
         ctx.actions.run(
             executable = ctx.executable._status_epoch,
-            arguments = [ctx.version_file.path, ctx.executable._vorn.path, arguments],
+            arguments = [ctx.version_file.path, vorn.executable.path, arguments],
             inputs = [ctx.version_file],
-            tools = [ctx.attr._vorn[DefaultInfo].files_to_run],
+            tools = [vorn.files_to_run],
             outputs = [output],
             mnemonic = "VornStamp",
             progress_message = "Stamping %s with the build's time" % output.short_path,
@@ -260,7 +261,8 @@ def _vorn_stamp_unit_impl(ctx):
         arguments.add("--")
         arguments.add(output)
         ctx.actions.run(
-            executable = ctx.executable._vorn,
+            executable = vorn.executable,
+            tools = [vorn.files_to_run],
             arguments = [arguments],
             outputs = [output],
             env = _given_epoch(ctx),
@@ -293,13 +295,9 @@ stamping, else SOURCE_DATE_EPOCH given to actions, else 1 January 1970 00:00:00.
             cfg = "exec",
             doc = "Runs vorn with the status file's BUILD_TIMESTAMP as SOURCE_DATE_EPOCH.",
         ),
-        "_vorn": attr.label(
-            default = Label("//vorn"),
-            executable = True,
-            cfg = "exec",
-            doc = "The vorn that stamps, built for the machine that runs the action.",
-        ),
     },
+    toolchains = [VORN_TOOLCHAIN_TYPE],
+    **VORN_TOOLCHAIN_TRANSITION
 )
 
 def vorn_build_stamp(name, stamp = -1, hidden = False, **kwargs):

@@ -23,13 +23,37 @@ _bazel_nginx() {
   command -v nginx 2>/dev/null || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; }
 }
 
-# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes and
-# program, and its user.bazelrc, which its .bazelrc reads: written by docs/bazel.md's script with
-# this checkout of vorn, then docs/bazel.md's offline lines, naming the stand-ins (or Debian's
-# rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a checkout
-# whose path needs them.
+# The toolchain of the installed vorn that _bazel_checkout declares, for --extra_toolchains.
+_bazel_installed_toolchain=--extra_toolchains=@vorn_installed//:toolchain
+
+# _bazel_checkout NAME [INSTALLED-VORN]: a copy of the host at $scratch/NAME, with examples/host's
+# palettes and program, and its user.bazelrc, which its .bazelrc reads: written by docs/bazel.md's
+# script with this checkout of vorn, then docs/bazel.md's offline lines, naming the stand-ins (or
+# Debian's rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a
+# checkout whose path needs them. Its WORKSPACE declares the install's vorn as the repository
+# vorn_installed, whose toolchain a build takes with $_bazel_installed_toolchain; with
+# INSTALLED-VORN, it registers the vorn there instead, by docs/bazel.md's block of an installed
+# vorn, and builds with it.
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
+  if [ $# = 2 ]; then
+    { sed '/^load("@vorn\/\/bazel:repositories.bzl"/,$d' "$here/bazel/host/WORKSPACE"
+      readme_block '<!-- ci: bazel installed vorn block -->' |
+        sed "s|^vorn_installed_toolchain().*|vorn_installed_toolchain(path = \"$2\")|"
+    } >"$scratch/$1/WORKSPACE"
+    grep -qF "vorn_installed_toolchain(path = \"$2\")" "$scratch/$1/WORKSPACE" ||
+      fail "docs/bazel.md's block of an installed vorn calls no vorn_installed_toolchain()"
+  else
+    cat >>"$scratch/$1/WORKSPACE" <<EOF
+
+load("@vorn//bazel:repositories.bzl", "vorn_installed_repository")
+
+vorn_installed_repository(
+    name = "vorn_installed",
+    path = "$prefix/bin/vorn",
+)
+EOF
+  fi
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
   # examples/host's program, which includes its lists by their paths from the workspace's root.
   sed 's|^#include "\([a-z]*\)/o\.c"$|#include "app/\1/o.c"|' "$root/examples/host/main.c" \
@@ -376,6 +400,23 @@ _bazel_shared_caches() {
     fail "checkout c: $hits of its $spawns actions came from the remote HTTP cache"
   fi
   cmp "$bin/app/palette_demo" "$scratch/c/$bin/app/palette_demo"
+
+  # The installed vorn is copied into its repository: its path on the machine is in no key.
+  say "an installed vorn's actions come from the disk cache for a vorn installed at another path"
+  _bazel_build a "$scratch/installed.json" -- "$_bazel_installed_toolchain" \
+    --disk_cache="$scratch/disk-cache" //app:palette_demo
+  _bazel_expect_vorn "$scratch/installed.json" installed
+  mkdir -p "$scratch/elsewhere/bin"
+  cp "$prefix/bin/vorn" "$scratch/elsewhere/bin/vorn"
+  _bazel_checkout d "$scratch/elsewhere/bin/vorn"
+  _bazel_build d "$scratch/d.json" --batch -- --disk_cache="$scratch/disk-cache" //app:palette_demo
+  _bazel_expect_vorn "$scratch/d.json" installed
+  counts=$(_bazel_vorn_cache_hits "$scratch/d.json")
+  read -r hits spawns <<<"$counts"
+  echo "checkout d: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  if [ "$spawns" = 0 ] || [ "$hits" != "$spawns" ]; then
+    fail "checkout d, its vorn at another path: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  fi
 }
 
 # --stamp, with a status file whose lines before BUILD_TIMESTAMP status_epoch must pass over, as
@@ -403,18 +444,39 @@ _bazel_stamps() {
 
 # The target configuration's programs cannot run on this machine (their loader is none that it
 # has, as a cross build's), the exec configuration's can: the lists and the stamps are made by
-# the vorn built for the exec configuration.
+# the vorn of the toolchain, built for the exec configuration or installed, and status_epoch is
+# built for the exec configuration.
 _bazel_exec_configuration() {
-  local bin=bazel-bin out=$scratch/out
-  say "vorn and status_epoch run from the exec configuration, not the target's"
-  _bazel_build a "$scratch/cross.json" -- --linkopt=-Wl,--dynamic-linker=/nonexistent/ld.so \
-    --stamp //app:palette_demo //stamps:always
-  if "$bin/app/palette_demo" >"$out" 2>&1; then
-    fail "a program of the target configuration ran: the two configurations do not differ"
-  fi
-  [ "$(_bazel_spawns_of "$scratch/cross.json" VornPalette)" = 2 ] ||
-    fail "the build did not convert the two palettes"
-  [ "$(_bazel_spawns_of "$scratch/cross.json" VornStamp)" = 2 ] ||
-    fail "the build did not make the two stamps"
-  expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
+  local bin=bazel-bin out=$scratch/out toolchain log options
+  for toolchain in source installed; do
+    log=$scratch/cross-$toolchain.json
+    say "vorn ($toolchain) and status_epoch run from the exec configuration, not the target's"
+    options=(--linkopt=-Wl,--dynamic-linker=/nonexistent/ld.so --stamp)
+    [ "$toolchain" = source ] || options+=("$_bazel_installed_toolchain")
+    _bazel_build a "$log" -- "${options[@]}" //app:palette_demo //stamps:always
+    if "$bin/app/palette_demo" >"$out" 2>&1; then
+      fail "a program of the target configuration ran: the two configurations do not differ"
+    fi
+    [ "$(_bazel_spawns_of "$log" VornPalette)" = 2 ] ||
+      fail "the build did not convert the two palettes"
+    [ "$(_bazel_spawns_of "$log" VornStamp)" = 2 ] || fail "the build did not make the two stamps"
+    expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
+    _bazel_expect_vorn "$log" "$toolchain"
+  done
+}
+
+# _bazel_expect_vorn LOG source|installed: the build of LOG ran vorn built from source for the
+# exec configuration, or the installed vorn, copied into its repository, and compiled no vorn.
+_bazel_expect_vorn() {
+  local first compiled
+  first=$(grep -m 1 '^  "commandArgs": \[".*", "palette"' "$1")
+  compiled=$(grep -c '^  "commandArgs": .*"external/vorn/vorn/main\.cpp"' "$1" || true)
+  case $2 in
+    source)
+      [[ $first == *'-exec-'*'/bin/external/vorn/vorn/vorn"'* ]] && [ "$compiled" = 1 ] ||
+        fail "the build did not run vorn built from source for the exec configuration: $first" ;;
+    installed)
+      [[ $first == *'["external/vorn_installed/vorn"'* ]] && [ "$compiled" = 0 ] ||
+        fail "the build did not run the installed vorn alone ($compiled compiles of its main.cpp): $first" ;;
+  esac
 }
