@@ -21,6 +21,13 @@ VORN_DEFAULT_EPOCH = 0
 # The one variable of the build's environment that vorn stamp reads.
 _EPOCH_VARIABLE = "SOURCE_DATE_EPOCH"
 
+# The formats that vorn_palette's format takes, vorn palette's --from=FORMAT, as CMake's
+# vorn_add_palette takes them in FORMAT.
+PALETTE_FORMATS = ["act", "gpl", "hex", "jasc", "png", "raw"]
+
+# The levels that vorn_palette's levels takes, vorn palette's --levels=6: 6-bit DAC levels.
+PALETTE_LEVELS = [6]
+
 # The directory of a library's include path headers, <package>/_vorn_includes/<name>, on the
 # include path of whatever depends on the library.
 _INCLUDE_DIRECTORY = "_vorn_includes"
@@ -32,6 +39,10 @@ def _vorn_palette_list_impl(ctx):
     arguments.add("palette")
     if ctx.attr.fatal_warnings:
         arguments.add("--fatal-warnings")
+    if ctx.attr.format:
+        arguments.add("--from=" + ctx.attr.format)
+    if ctx.attr.levels:
+        arguments.add("--levels=%d" % ctx.attr.levels)
     arguments.add("--")
     arguments.add(ctx.file.src)
     arguments.add(output)
@@ -92,9 +103,17 @@ _vorn_palette_list = rule(
             default = True,
             doc = "Whether a warning of vorn palette fails the build (--fatal-warnings).",
         ),
+        "format": attr.string(
+            values = [""] + PALETTE_FORMATS,
+            doc = "The palette's format (--from=FORMAT); when empty, vorn reads it by its name.",
+        ),
         "include_path": attr.string(
             doc = "The path the list is included by as well, from the library's include " +
                   "directory; none when empty.",
+        ),
+        "levels": attr.int(
+            values = [0] + PALETTE_LEVELS,
+            doc = "The levels vorn writes each 8-bit value as (--levels=6); 0 writes it as it is.",
         ),
         "list_name": attr.string(
             mandatory = True,
@@ -160,10 +179,21 @@ def _palette_include_path(name, include_prefix, strip_include_prefix):
         path = _path_parts(macro, "include_prefix", include_prefix) + path
     return "/".join(path)
 
+def _checked_palette_form(name, format, levels):
+    """Fails with one line on a format or levels that vorn palette does not take."""
+    if format != None and format not in PALETTE_FORMATS:
+        fail('vorn_palette "%s": format "%s" is none of vorn\'s formats: %s' %
+             (name, format, ", ".join(PALETTE_FORMATS)))
+    if levels != None and levels not in PALETTE_LEVELS:
+        fail('vorn_palette "%s": levels %s is not 6, the one count of levels vorn writes; ' %
+             (name, repr(levels)) + "without levels, the values are written as they are")
+
 def vorn_palette(
         name,
         src,
         fatal_warnings = True,
+        format = None,
+        levels = None,
         include_prefix = None,
         strip_include_prefix = None,
         **kwargs):
@@ -187,6 +217,11 @@ def vorn_palette(
       name: the library's name, and the directory of its o.c; the conversion is `<name>_list`.
       src: the palette: a file, or a target that makes one.
       fatal_warnings: whether a warning of vorn palette fails the build (--fatal-warnings).
+      format: the palette's format, whatever its name: "gpl", "jasc", "act", "hex", "png" or
+        "raw" (--from=FORMAT); by default vorn reads the palette by its name's end (.gpl, .act,
+        .hex, .png), and any other name in the classic format.
+      levels: 6 writes each 8-bit colour value as a 6-bit level, as a VGA palette register takes
+        it (--levels=6); by default the values are written as they are.
       include_prefix: the directory put before the list's path, once strip_include_prefix is cut
         off.
       strip_include_prefix: the directory cut off the list's path, `<package>/<name>/o.c`:
@@ -195,12 +230,15 @@ def vorn_palette(
         exec_compatible_with, features, tags, target_compatible_with and testonly go to the
         conversion too.
     """
+    _checked_palette_form(name, format, levels)
     include_path = _palette_include_path(name, include_prefix, strip_include_prefix)
     _vorn_palette_list(
         name = name + "_list",
         list_name = name,
         src = src,
         fatal_warnings = fatal_warnings,
+        format = format or "",
+        levels = levels or 0,
         include_path = include_path,
         visibility = ["//visibility:private"],
         **_inner_rule_attributes(kwargs)

@@ -260,6 +260,20 @@ _bazel_builds() {
     "a strip_include_prefix of another package" -- --keep_going //misuse/...
   expect_match "$scratch/misuse.json.out" \
     'vorn_palette "sky": include_prefix "\.\./art" goes up with "\.\.": give a path inside the repository'
+  expect_match "$scratch/misuse.json.out" \
+    "vorn_palette \"sky\": format \"bmp\" is none of vorn's formats: act, gpl, hex, jasc, png, raw\$"
+  expect_match "$scratch/misuse.json.out" \
+    'vorn_palette "sky": levels 8 is not 6, the one count of levels vorn writes; without levels, the values are written as they are$'
+
+  say "format and levels reach vorn as --from= and --levels=6, and nothing without them"
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" aquery 'mnemonic(VornPalette, //formats:all)') >"$out" 2>&1 ||
+    { cat "$out"; fail "bazel aquery of //formats"; }
+  [ "$(awk '/^action .Converting formats\// { palette = $3 }
+            /^    .--(from|levels)=/ { options[palette] = options[palette] " " $1 }
+            END { printf "%s;%s", options["formats/jasc.pal'"'"'"], options["formats/gimp.gpl'"'"'"] }' \
+        "$out")" = " '--from=jasc' '--levels=6';" ] ||
+    { cat "$out"; fail "the conversions of //formats were not given their options alone"; }
 
   say "the attributes common to every rule reach the macros' inner rules"
   # //compat:all was skipped above, the conversion of its LF palette with it; query shows the rest.
