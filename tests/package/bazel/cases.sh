@@ -227,7 +227,8 @@ _bazel_builds() {
   say "builds and runs: the program, the stamp that never follows --stamp, one that always does"
   before=$(date +%s)
   _bazel_build a "$scratch/first.json" -- //app:palette_demo //two:both_skies //stamps:never \
-    //stamps:always @vorn//buildstamp @vorn//palconv //both:cmake_paths //compat:all
+    //stamps:always @vorn//buildstamp @vorn//palconv //both:cmake_paths //compat:all \
+    //both:lists_are_textual //two:lists_are_textual
   after=$(date +%s)
   echo "the first build ran $(_bazel_spawns "$scratch/first.json") actions"
   "$bin/app/palette_demo" >"$out"
