@@ -53,3 +53,25 @@ function(_vorn_add_tool name)
     gtest_discover_tests(${tests} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
   endif()
 endfunction()
+
+# _vorn_add_layer(NAME MODULES source... LIBRARIES library... [TESTS source...]
+#                 [TEST_LIBRARIES library...])
+# One layer of a program's modules in its own directory: the library vorn_NAME, included by its
+# headers' names alone and built only for what links it, on LIBRARIES (the layers below it); and,
+# with tests, the test program vorn_NAME_tests, which runs in-process and needs no built program.
+function(_vorn_add_layer name)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "MODULES;LIBRARIES;TESTS;TEST_LIBRARIES")
+
+  set(library vorn_${name})
+  add_library(${library} STATIC EXCLUDE_FROM_ALL ${arg_MODULES})
+  target_include_directories(${library} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+  target_link_libraries(${library} PUBLIC vorn_common ${arg_LIBRARIES} PRIVATE vorn_warnings)
+
+  if(VORN_BUILD_TESTS AND arg_TESTS)
+    set(tests vorn_${name}_tests)
+    add_executable(${tests} ${arg_TESTS})
+    target_link_libraries(${tests} PRIVATE ${library} ${arg_TEST_LIBRARIES} vorn_tool_run
+                                           GTest::gtest_main vorn_warnings)
+    gtest_discover_tests(${tests} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120)
+  endif()
+endfunction()
