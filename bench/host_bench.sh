@@ -8,26 +8,30 @@
 #     build that has nothing to do against hand-written rules that write each list where vorn
 #     does (cmake, vorn's paths);
 #   - Meson: a custom_target calling vorn against one calling a small sh wrapper around palconv;
-#   - Meson with one source a palette, each including its list (meson-src): the example's
-#     pattern, every list a source of the program and so an order-only input of each of its
-#     compile steps, against a static library a source, with that source's list, whose objects
-#     the program takes, so that each list is an input of the one step that includes it. Its
-#     rows give the size of build.ninja and the build that has nothing to do, in the vorn_ms
-#     column for the library a source and the hand_ms column for the example's pattern.
+#   - Meson with one source for each palette, each including its list (meson-src): the short
+#     form for a handful of palettes, every list a source of the program and so an order-only
+#     input of each of its compile steps, against the example's pattern, a static library for
+#     each source, with that source's list, whose objects the program takes, so that each list
+#     is an input of the one step that includes it. Its rows give the size of build.ninja and
+#     the build that has nothing to do, in the vorn_ms column for the example's pattern and the
+#     hand_ms column for the short form;
+#   - Make, at 30 palettes whatever the count given: the make that has nothing to do with
+#     docs/make.md's block, which asks pkg-config for the command, against a Makefile written by
+#     hand around palconv and buildstamp, with their paths written in it.
 # For each it gives the median of the configure, the full build and the build that has nothing to
 # do, from hyperfine, with the ratio of vorn's to the hand-written time; each pair is timed in one
 # hyperfine run.
 #   bench/host_bench.sh [build directory] [palettes] [lines]   (default: build/release 1000 1000)
 # The build directory is installed, so it must be built whole: the README's test command builds
 # build/release.
-# Needs hyperfine, cmake, ninja, meson, pkg-config and mawk (Debian: hyperfine meson mawk).
+# Needs hyperfine, cmake, ninja, meson, make, pkg-config and mawk (Debian: hyperfine meson mawk).
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
 build=$(realpath "${1:-build/release}")
 palettes=${2:-1000}
 lines=${3:-1000}
-for tool in hyperfine cmake ninja meson pkg-config mawk; do
+for tool in hyperfine cmake ninja meson make pkg-config mawk; do
   command -v "$tool" >/dev/null || { echo "host_bench: $tool not found" >&2; exit 1; }
 done
 
@@ -37,9 +41,9 @@ cmake --install "$build" --prefix "$work/prefix" >/dev/null
 palconv=$work/prefix/bin/palconv
 export PKG_CONFIG_PATH=$work/prefix/share/pkgconfig
 
-# The palettes, from a fixed seed, shared by every host.
+# The palettes, from a fixed seed, shared by every host; 30 at least, for the Make host.
 mkdir -p "$work/palettes"
-mawk -v n="$palettes" -v lines="$lines" -v dir="$work/palettes" 'BEGIN {
+mawk -v n="$((palettes > 30 ? palettes : 30))" -v lines="$lines" -v dir="$work/palettes" 'BEGIN {
   srand(20261221)
   for (p = 1; p <= n; p++) {
     file = dir "/p" p ".pal"
@@ -266,3 +270,54 @@ example_bytes=$(wc -c <"$work/meson-src_hand/b/build.ninja")
 printf '%-20s %-10s %10s %10s %12s\n' meson-src build.ninja "$library_bytes" "$example_bytes" \
   "$(ratio "$library_bytes" "$example_bytes")"
 step_row meson-src no-op meson-src_vorn meson-src_hand
+
+# Make: the block of docs/make.md against rules written by hand, for a program whose main.c
+# includes every list.
+make_palettes=30
+make_names=$(seq -s ' ' -f 'p%g' 1 "$make_palettes")
+make_host() {  # kind
+  host "$1"
+  mawk -v n="$make_palettes" 'BEGIN {
+    for (p = 1; p <= n; p++) printf "static const short p%d[] =\n#include \"p%d/o.c\"\n;\n", p, p
+    printf "int main(void) { return p1[0]"
+    for (p = 2; p <= n; p++) printf " + p%d[0]", p
+    printf "; }\n"
+  }' >"$work/$1/main.c"
+}
+make_host make-vorn
+{
+  printf 'all: app\napp: main.o gen/build.o\n\t$(CC) -o $@ main.o gen/build.o\n'
+  mawk -v marker='<!-- ci: make block -->' '
+    $0 == marker { found = 1; next }
+    found && /^```/ { if (inside) exit; inside = 1; next }
+    inside { print }
+  ' "$source_dir/docs/make.md" | sed "s/^PALETTES := .*/PALETTES := $make_names/"
+} >"$work/make-vorn/Makefile"
+make_host make-hand
+cat >"$work/make-hand/Makefile" <<EOF
+LISTS := \$(patsubst %,lists/%/o.c,$make_names)
+all: app
+app: main.o build.o
+	\$(CC) -o \$@ main.o build.o
+main.o: \$(LISTS)
+main.o: CPPFLAGS += -I$work/prefix/include -Ilists
+build.c: main.c \$(LISTS)
+	$work/prefix/bin/buildstamp
+lists/%/o.c: palettes/%.pal
+	mkdir -p lists/\$* && cp \$< lists/\$*/o.pal && cd lists/\$* && $palconv
+EOF
+for kind in make-vorn make-hand; do
+  make -C "$work/$kind" >/dev/null
+done
+# A no-op of a few milliseconds moves with the machine's load: nine rounds of the pair, each in one
+# hyperfine run, and the medians of the rounds' figures and of their ratios.
+for _ in 1 2 3 4 5 6 7 8 9; do
+  read -r v h < <(medians 15 "make -C $work/make-vorn" "make -C $work/make-vorn" \
+                    "make -C $work/make-hand" "make -C $work/make-hand" | paste -s -d ' ')
+  echo "$v $h $(ratio "$v" "$h")"
+done >"$work/make-rounds.txt"
+middle() { sort -n | mawk '{ value[NR] = $1 } END { print value[int((NR + 1) / 2)] }'; }
+printf '%-20s %-10s %10s %10s %12s\n' "make, $make_palettes palettes" no-op \
+  "$(ms "$(cut -d' ' -f1 "$work/make-rounds.txt" | middle)")" \
+  "$(ms "$(cut -d' ' -f2 "$work/make-rounds.txt" | middle)")" \
+  "$(cut -d' ' -f3 "$work/make-rounds.txt" | middle)"

@@ -2,13 +2,7 @@
 
 #include <vorn/build_stamp.h>
 
-static const short sky[] =
-#include "sky.inc"
-;
-
-static const short fire[] =
-#include "fire.inc"
-;
+#include "palettes.h"
 
 static void print_palette(const char *name, const short *palette, unsigned size) {
   unsigned i;
@@ -20,7 +14,7 @@ static void print_palette(const char *name, const short *palette, unsigned size)
 int main(void) {
   printf("build date: %s\n", VORN_BUILD_DATE);
   printf("build time: %s\n", VORN_BUILD_TIME);
-  print_palette("sky", sky, sizeof sky / sizeof sky[0]);
-  print_palette("fire", fire, sizeof fire / sizeof fire[0]);
+  print_palette("sky", sky, sky_size);
+  print_palette("fire", fire, fire_size);
   return 0;
 }

@@ -17,11 +17,13 @@ atm_new_vorn() {
 }
 
 # The macro alone, in macro/: configure.ac calls VORN_PROG_VORN with the minimum version given,
-# through aclocal finding the installed vorn.m4 by ACLOCAL_PATH.
-atm_macro_configure() {  # NAME MINIMUM-VERSION
+# and ACTION-IF-NOT-FOUND when OPTIONAL is yes, through aclocal finding the installed vorn.m4 by
+# ACLOCAL_PATH.
+atm_macro_configure() {  # NAME MINIMUM-VERSION [OPTIONAL]
   local dir=$scratch/$1
   cp -R "$atm_here/macro" "$dir"
-  (cd "$dir" && VORN_MIN=$2 ACLOCAL_PATH=$prefix/share/aclocal aclocal && VORN_MIN=$2 autoconf) \
+  (cd "$dir" && export VORN_MIN=$2 VORN_OPTIONAL=${3:-no} &&
+     ACLOCAL_PATH=$prefix/share/aclocal aclocal && autoconf) \
     >"$dir.log" 2>&1 || { cat "$dir.log"; fail "aclocal and autoconf of VORN_PROG_VORN($2)"; }
 }
 
@@ -43,16 +45,21 @@ case_autotools_macro() {
   local other=$scratch/other/bin copy
   mkdir -p "$other"
   cp "$prefix/bin/vorn" "$other/vorn"
-  atm_macro_configure any ''
-  atm_macro_configure v1 1
-  atm_macro_configure v99 99
+  local minimum
+  for copy in any v1 v99; do
+    minimum=${copy#v}
+    [ "$copy" != any ] || minimum=
+    atm_macro_configure "$copy" "$minimum"
+    atm_macro_configure "optional-$copy" "$minimum" yes
+  done
 
-  say "found through vorn.pc, with and without a minimum version"
-  for copy in any v1; do
+  say "found through vorn.pc, with and without a minimum version, which runs ACTION-IF-FOUND"
+  for copy in any v1 optional-any optional-v1; do
     atm_macro_run "$copy" PKG_CONFIG_PATH="$PKG_CONFIG_PATH" -- ||
       { cat "$scratch/$copy.log"; fail "VORN_PROG_VORN through vorn.pc ($copy)"; }
     expect_line "$scratch/$copy/vorn.out" "VORN=$prefix/bin/vorn"
     expect_match "$scratch/$copy/vorn.out" "^VORN_CFLAGS=-I$prefix/include *\$"
+    expect_line "$scratch/$copy/vorn.out" "FOUND=yes"
   done
 
   say "a VORN given wins over vorn.pc, whose flags stay; a name alone is looked for on PATH"
@@ -105,6 +112,19 @@ case_autotools_macro() {
     expect_match "$scratch/$copy.log" "^configure: error: $message"
     [ ! -e "$scratch/$copy/vorn.out" ] || fail "configure wrote vorn.out: $refusal"
   done
+
+  say "with ACTION-IF-NOT-FOUND, each way of finding none says why, and runs that action"
+  for refusal in "${refusals[@]}"; do
+    IFS='|' read -r copy environment argument message <<<"$refusal"
+    copy=optional-$copy
+    atm_macro_run "$copy" ${environment:+"$environment"} -- ${argument:+"$argument"} ||
+      { cat "$scratch/$copy.log"; fail "configure failed with ACTION-IF-NOT-FOUND: $refusal"; }
+    expect_match "$scratch/$copy.log" "^configure: $message"
+    expect_no_match "$scratch/$copy.log" "error"
+    expect_line "$scratch/$copy/vorn.out" "VORN="
+    expect_line "$scratch/$copy/vorn.out" "VORN_CFLAGS="
+    expect_line "$scratch/$copy/vorn.out" "FOUND=no"
+  done
 }
 
 # atm_autotools SOURCE BUILD: autoreconf of SOURCE, with aclocal finding the installed vorn.m4 by
@@ -116,6 +136,23 @@ atm_autotools() {
   mkdir -p "$2"
   (cd "$2" && "$1/configure" CFLAGS='-std=c89 -pedantic -Wall -Wextra -Werror') >"$2.log" 2>&1 ||
     { cat "$2.log"; fail "configure of $1"; }
+}
+
+# atm_counting_pkg_config: $scratch/pkg-config, a pkg-config that writes a line into
+# $scratch/pkg-config-runs at each run, which starts empty.
+atm_counting_pkg_config() {
+  printf '#!/bin/sh\necho "$*" >>"%s"\nexec pkg-config "$@"\n' "$scratch/pkg-config-runs" \
+    >"$scratch/pkg-config"
+  chmod +x "$scratch/pkg-config"
+  : >"$scratch/pkg-config-runs"
+}
+
+# atm_expect_pkg_config_runs COUNT WHAT: the counting pkg-config ran COUNT times since it was
+# made or last checked.
+atm_expect_pkg_config_runs() {
+  [ "$(wc -l <"$scratch/pkg-config-runs")" = "$1" ] ||
+    { cat "$scratch/pkg-config-runs"; fail "$2 ran pkg-config other than $1 times"; }
+  : >"$scratch/pkg-config-runs"
 }
 
 # examples/autotools-host out of its tree: `make palette_demo`, which makes no BUILT_SOURCES, from
@@ -192,6 +229,14 @@ case_make_readme_block() {
   expect_line "$host.out" "sky 1: 16 32 48"
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'Nothing to be done'
+  # pkg-config runs once at a make that does nothing, and once more for the flags of the compiles
+  # when a make compiles.
+  atm_counting_pkg_config
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  atm_expect_pkg_config_runs 1 "a make with nothing to do"
+  touch "$host/main.c" "$host/palettes/sky.pal"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  atm_expect_pkg_config_runs 2 "a make that compiles"
   atm_new_vorn
   succeeds "$host.log" make -C "$host" CFLAGS="$strict"
   expect_match "$host.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
@@ -206,6 +251,7 @@ case_make_readme_block() {
   [ "$(atm_tree "$host")" = "$before" ] || { atm_tree "$host"; fail "make clean left files or directories"; }
   fails "$host.log" "${no_pc[@]}" make -C "$host"
   expect_match "$host.log" '\*\*\* vorn\.pc not found: set PKG_CONFIG_PATH to its directory'
+  expect_no_match "$host.log" 'pkg-config search path'
   [ "$(atm_tree "$host")" = "$before" ] || fail "make without vorn.pc made something"
 
   say "the block at the top of a Makefile whose first rule is its program: make builds the program"
@@ -215,6 +261,38 @@ case_make_readme_block() {
   succeeds "$top.log" make -C "$top" CFLAGS="$strict"
   "$top/palette_demo" >"$top.out"
   expect_line "$top.out" "sky 1: 16 32 48"
+}
+
+# The README's Make block in two_programs/, a host whose own rules compile one source into two
+# programs, as lz4's and zlib's Makefiles do, with $(VORN_CPPFLAGS) in their commands and the
+# prerequisite line the block's comment gives: from a clean tree the object of another name alone
+# makes the list it includes first (which `make -j` would otherwise leave to a race), `make -j4`
+# builds both programs, asking pkg-config for the flags once, and a second make does nothing.
+case_make_two_programs() {
+  needs make cc pkg-config
+  local host=$scratch/two-programs program
+  local strict='-std=c89 -pedantic -Wall -Wextra -Werror'
+  cp -R "$atm_here/two_programs" "$host"
+  readme_block '<!-- ci: make block -->' >"$scratch/block.txt"
+  sed -n 's/^#   \(main64\.o: .*\)$/\1/p' "$scratch/block.txt" >"$scratch/line.txt"
+  # shellcheck disable=SC2016 # the line as make reads it
+  [ "$(cat "$scratch/line.txt")" = 'main64.o: $(VORN_LISTS)' ] ||
+    fail "the README's Make block gives no prerequisite line for a rule of the host's own"
+  cat "$scratch/line.txt" >>"$scratch/block.txt"
+  put_block "$atm_here/two_programs/Makefile" "$scratch/block.txt" "$host/Makefile"
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict" main64.o
+  succeeds "$host.log" make -C "$host" clean
+  # pkg-config runs twice, for the command and for the flags, however many compiles take them.
+  atm_counting_pkg_config
+  succeeds "$host.log" make -C "$host" -j4 CFLAGS="$strict" PKG_CONFIG="$scratch/pkg-config"
+  atm_expect_pkg_config_runs 2 "a make of two compiles that take the flags"
+  for program in palette_demo:32 palette_demo64:64; do
+    "$host/${program%:*}" >"$host.out"
+    expect_line "$host.out" "width ${program#*:}"
+    expect_line "$host.out" "sky 1: 16 32 48"
+  done
+  succeeds "$host.log" make -C "$host" CFLAGS="$strict"
+  expect_match "$host.log" 'Nothing to be done'
 }
 
 # The README's configure.ac and Makefile.am blocks (the top level's and the program's) in
@@ -247,12 +325,12 @@ case_autotools_readme_blocks() {
 }
 
 # The README's blocks in subdirs/, a host with SUBDIRS whose program, in src/, is on automake's
-# default source, under -Wall -Werror: the top level's block in the top-level Makefile.am, the
-# program's in src/Makefile.am, as a user renames it for that program and with the line its
-# comment gives, among the host's own EXTRA_DIST, BUILT_SOURCES and CLEANFILES, above and below
-# it, and a clean-local rule of its own. The host's lists stay the host's: its made header is
-# made and cleaned, its files and the palette are distributed, `make distcheck` passes, and
-# `make clean` runs the host's clean-local and the block's.
+# default source, under -Wall -Werror, as pasted: the top level's block in the top-level
+# Makefile.am, the program's in src/Makefile.am, among the host's own EXTRA_DIST, BUILT_SOURCES
+# and CLEANFILES, above and below it, and a clean-local rule of its own, with no macro directory
+# in configure.ac. The host's lists stay the host's: its made header is made and cleaned, its
+# files and the palette are distributed, `make distcheck` passes, and `make clean` runs the host's
+# clean-local and the block's.
 case_autotools_readme_subdirs() {
   needs autoreconf make cc pkg-config
   local source=$scratch/subdirs-source build=$scratch/subdirs file made
@@ -261,12 +339,8 @@ case_autotools_readme_subdirs() {
     "$source/configure.ac"
   put_readme_block "$atm_here/subdirs/Makefile.am" \
     '<!-- ci: autotools top-level Makefile.am block -->' "$source/Makefile.am"
-  readme_block '<!-- ci: autotools Makefile.am block -->' |
-    sed -e 's/main\.c/palette_demo.c/g' -e 's/palette_demo-main\./palette_demo-palette_demo./g' \
-      -e 's/^# .*add one: //' >"$scratch/program-block.txt"
-  grep -qx 'palette_demo_SOURCES = palette_demo.c' "$scratch/program-block.txt" ||
-    fail "the README's Makefile.am block gives no line for a program on automake's default source"
-  put_block "$atm_here/subdirs/src/Makefile.am" "$scratch/program-block.txt" "$source/src/Makefile.am"
+  put_readme_block "$atm_here/subdirs/src/Makefile.am" '<!-- ci: autotools Makefile.am block -->' \
+    "$source/src/Makefile.am"
   atm_autotools "$source" "$build"
   succeeds "$build.log" make -C "$build"
   "$build/src/palette_demo" >"$build.out"
@@ -277,11 +351,51 @@ case_autotools_readme_subdirs() {
   for file in NOTES m4/vorn.m4 src/notes.txt src/palette_demo.c src/palettes/sky.pal; do
     expect_line "$build.dist" "subdirs_host-1.0/$file"
   done
+  expect_no_match "$build.dist" '/gen/'
   : >"$build/src/host-scratch.txt"
   succeeds "$build.log" make -C "$build" clean
-  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c; do
+  for made in src/host_version.h src/host-scratch.txt src/gen/sky/o.c src/gen/build.c src/gen/build.o; do
     [ ! -e "$build/$made" ] || fail "make clean left $made"
   done
+}
+
+# The README's blocks in nonrecursive/, as pasted: one Makefile.am, whose program's source is
+# src/main.c, and a configure.ac with an AC_CONFIG_MACRO_DIR of its own after the block. From a
+# clean tree the program's object alone makes the list it includes first (which `make -j` would
+# otherwise leave to a race), `make -j4` builds the program, a palette's edit converts it and
+# stamps again, an edit of the source stamps again alone, and `make distcheck` passes.
+case_autotools_readme_nonrecursive() {
+  needs autoreconf make cc pkg-config
+  local source=$scratch/nonrecursive-source build=$scratch/nonrecursive
+  cp -R "$atm_here/nonrecursive" "$source"
+  put_readme_block "$atm_here/nonrecursive/configure.ac" \
+    '<!-- ci: autotools configure.ac block -->' "$source/configure.ac"
+  { readme_block '<!-- ci: autotools top-level Makefile.am block -->'
+    readme_block '<!-- ci: autotools Makefile.am block -->'; } >"$scratch/blocks.txt"
+  put_block "$atm_here/nonrecursive/Makefile.am" "$scratch/blocks.txt" "$source/Makefile.am"
+  atm_autotools "$source" "$build"
+  succeeds "$build.log" make -C "$build" src/palette_demo-main.o
+  succeeds "$build.log" make -C "$build" clean
+  succeeds "$build.log" make -C "$build" -j4
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "a non-recursive host"
+  expect_line "$build.out" "sky 1: 16 32 48"
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'Nothing to be done'
+  printf '0 0 0\r\n7 8 9\r\n' >"$source/palettes/sky.pal"
+  succeeds "$build.log" make -C "$build" -j4
+  expect_match "$build.log" 'palette .*palettes/sky\.pal gen/sky/o\.c'
+  expect_match "$build.log" 'stamp gen/build\.c'
+  "$build/palette_demo" >"$build.out"
+  expect_line "$build.out" "sky 1: 7 8 9"
+  touch "$source/src/main.c"
+  succeeds "$build.log" make -C "$build"
+  expect_match "$build.log" 'stamp gen/build\.c'
+  expect_no_match "$build.log" 'palette .*gen/sky/o\.c'
+  succeeds "$build.log" make -C "$build" -j4 distcheck
+  tar -tzf "$build/nonrecursive_host-1.0.tar.gz" >"$build.dist"
+  expect_line "$build.dist" "nonrecursive_host-1.0/palettes/sky.pal"
+  expect_line "$build.dist" "nonrecursive_host-1.0/src/main.c"
 }
 
 # The unpacked .tar.gz's vorn.pc, which names its programs from its own directory, reached through

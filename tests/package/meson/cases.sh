@@ -123,6 +123,32 @@ case_meson_host_cross_build_vorn() {
   expect_match "$build-cpp.out" '^C\+\+ build date: [1-9][0-9]? [A-Z][a-z]+ [0-9]{4}$'
 }
 
+# examples/meson-host cross-built for Windows against a vorn unpacked inside the host's own source
+# tree (a vendored copy under subprojects/), with a cross file with no pkg-config for the host
+# machine: the header comes from that vorn.pc's headerdir, an absolute path into the source tree,
+# which include_directories() would refuse; the vendored include directory stays off the line.
+case_meson_host_cross_vendored() {
+  meson_needs_cross
+  needs pkg-config
+  local source=$scratch/vendored-source build=$scratch/vendored cross=$scratch/no-pkg-config.ini
+  local vendored=$scratch/vendored-source/subprojects/vorn-1.0.0
+  cp -R "$root/examples/meson-host" "$source"
+  mkdir -p "$source/subprojects"
+  cp -R "$prefix" "$vendored"
+  sed -i "s|^prefix=.*|prefix=$vendored|" "$vendored/share/pkgconfig/vorn.pc"
+  printf '#error "the vendored include directory is on the compile line"\n' >"$vendored/include/stdio.h"
+  sed -e '/^pkgconfig *=/d' -e '/^pkg_config_libdir *=/d' -e "s|@DIRNAME@/../../..|$root|" \
+    "$meson_here/mingw-w64.ini" >"$cross"
+  succeeds "$build.log" env -u PKG_CONFIG_PATH PKG_CONFIG_PATH_FOR_BUILD="$vendored/share/pkgconfig" \
+    meson setup --fatal-meson-warnings --cross-file "$cross" "$build" "$source"
+  succeeds "$build.log" ninja -C "$build"
+  grep -qF -- "-I$vendored/share/vorn/include" "$build/compile_commands.json" ||
+    fail "main.c is not compiled with the header of the vendored vorn.pc"
+  grep -qF "$vendored/bin/vorn" "$build/build.ninja" || fail "the build does not run the vendored vorn"
+  run_under_wine "$build/palette_demo.exe" "$build.out"
+  expect_demo_output "$build.out"
+}
+
 # vorn found as a CMake package only (CMAKE_PREFIX_PATH, no vorn.pc on PKG_CONFIG_PATH): the
 # configure of examples/meson-host stops with a message that names what to set.
 case_meson_host_cmake_package() {
@@ -259,7 +285,7 @@ case_meson_readme_block() {
   local source=$scratch/lib-and-app-source build=$scratch/lib-and-app
   cp -R "$meson_here/lib_and_app" "$source"
   mkdir "$source/readme"
-  cp -R "$root/examples/meson-host/main.c" "$root/examples/meson-host/palettes" "$source/readme/"
+  cp -R "$root/examples/meson-host/"*.[ch] "$root/examples/meson-host/palettes" "$source/readme/"
   readme_block '<!-- examples/meson-host/meson.build -->' >"$scratch/readme-meson.build"
   meson_without_project "$scratch/readme-meson.build" >"$source/readme/meson.build"
   readme_block '<!-- examples/meson-host/meson_options.txt -->' >"$source/meson_options.txt"
@@ -280,24 +306,19 @@ case_meson_readme_block() {
   expect_match "$build.log" 'no work to do'
 }
 
-# The README's lines for a host of many palettes, after the example's own: a static library a
-# source, with just the lists it includes, whose objects the program takes. Each list is then an
-# order-only input of the one compile step that includes it, not of every step of the program,
-# and a changed palette converts and compiles again only what includes it.
+# examples/meson-host's pattern for many palettes, a static library for each source that includes
+# lists, with just those lists, whose objects the program takes: each list is an order-only input
+# of the one compile step that includes it, not of every step of the program, and a changed
+# palette converts and compiles again only what includes it. Then docs/meson.md's short form for
+# a handful of palettes, one executable() with every list, in place of the example's last lines.
 case_meson_many_palettes() {
   needs meson ninja cc pkg-config
   local source=$scratch/many-source build=$scratch/many
-  cp -R "$meson_here/many_palettes" "$source"
-  cp -R "$root/examples/meson-host/palettes" "$root/examples/meson-host/meson_options.txt" \
-    "$source/"
-  awk '/^executable\(/ { exit } { print }' "$root/examples/meson-host/meson.build" \
-    >"$source/meson.build"
-  readme_block '<!-- ci: meson many palettes block -->' >>"$source/meson.build"
+  cp -R "$root/examples/meson-host" "$source"
   succeeds "$build.log" meson setup --fatal-meson-warnings "$build" "$source"
   succeeds "$build.log" ninja -C "$build"
   "$build/palette_demo" >"$build.out"
-  expect_line "$build.out" "sky 1: 64"
-  expect_line "$build.out" "fire 2: 255"
+  expect_demo_output "$build.out"
   grep '^build [^:]*sky\.c\.o:' "$build/build.ninja" >"$build.sky-step"
   expect_match "$build.sky-step" 'sky\.inc'
   expect_no_match "$build.sky-step" 'fire\.inc'
@@ -307,5 +328,18 @@ case_meson_many_palettes() {
   expect_match "$build.log" 'sky\.c\.o'
   expect_no_match "$build.log" 'fire\.(c\.o|inc)'
   "$build/palette_demo" >"$build.out"
-  expect_line "$build.out" "sky 1: 65"
+  expect_line "$build.out" "sky 1: 32 65 128"
+
+  say "the short form for a handful of palettes"
+  local short=$scratch/short-source short_build=$scratch/short
+  cp -R "$root/examples/meson-host" "$short"
+  awk '/^# Each source that includes lists/ { exit } { print }' "$root/examples/meson-host/meson.build" \
+    >"$short/meson.build"
+  readme_block '<!-- ci: meson one executable block -->' >>"$short/meson.build"
+  succeeds "$short_build.log" meson setup --fatal-meson-warnings "$short_build" "$short"
+  succeeds "$short_build.log" ninja -C "$short_build"
+  "$short_build/palette_demo" >"$short_build.out"
+  expect_demo_output "$short_build.out"
+  succeeds "$short_build.log" ninja -C "$short_build"
+  expect_match "$short_build.log" 'no work to do'
 }

@@ -43,3 +43,50 @@ case_cmake_readme_fetch_block() {
   build "$scratch/fetch-shaped-build"
   expect_shaped_output "$scratch/fetch-shaped-build/app"
 }
+
+# The README's first screen as a new user reads it: the prerequisites come before the first
+# command, name the CMake the project requires, and name the Debian packages that hold the
+# programs and the header the build uses; the command it gives for the reasons of skipped checks
+# finds the reason in the log that ctest writes of a check that skips.
+case_readme_first_screen() {
+  local prerequisites first file package packages
+  prerequisites=$(grep -n -m 1 -xF '<!-- ci: prerequisites -->' "$root/README.md" | cut -d: -f1)
+  first=$(grep -n -m 1 -F 'cmake --preset sample' "$root/README.md" | cut -d: -f1)
+  [ -n "$prerequisites" ] || fail "the README has no prerequisites block"
+  [ "$prerequisites" -lt "$first" ] ||
+    fail "the README's prerequisites (line $prerequisites) come after its first command (line $first)"
+  head -n "$prerequisites" "$root/README.md" >"$scratch/before-prerequisites.md"
+  expect_text "$scratch/before-prerequisites.md" \
+    "CMake $(sed -n 's/^cmake_minimum_required(VERSION \([0-9.]*\)).*/\1/p' "$root/CMakeLists.txt") or newer"
+  packages=" $(readme_block '<!-- ci: prerequisites -->' | sed -n 's/^.*apt install //p') "
+
+  say "the packages named hold what the build uses"
+  needs dpkg-query cmake ninja g++ gcc
+  for file in "$(command -v cmake)" "$(command -v ninja)" "$(command -v g++)" "$(command -v gcc)" \
+    /usr/include/gtest/gtest.h; do
+    package=$(dpkg-query -S "$file" 2>/dev/null | sed -n '1s/[:,].*//p')
+    [ -n "$package" ] || { echo "host check skipped: no Debian package holds $file"; exit 77; }
+    case $packages in
+      *" $package "*) ;;
+      *) fail "the README's prerequisites ($packages) do not name $package, which holds $file" ;;
+    esac
+  done
+
+  say "the command for the reasons of skipped checks, in a build whose check skips"
+  local checkout=$scratch/checkout
+  mkdir -p "$checkout/skipping"
+  cat >"$checkout/skipping/CMakeLists.txt" <<CMAKE
+cmake_minimum_required(VERSION 3.25)
+project(skipping NONE)
+enable_testing()
+add_test(NAME host.skips COMMAND bash -c "source '$here/lib.sh' && needs no-such-program-here")
+set_tests_properties(host.skips PROPERTIES SKIP_RETURN_CODE 77)
+CMAKE
+  succeeds "$scratch/skipping.log" cmake -S "$checkout/skipping" -B "$checkout/build/release"
+  succeeds "$scratch/skipping.log" ctest --test-dir "$checkout/build/release"
+  expect_match "$scratch/skipping.log" 'host\.skips .*Skipped'
+  readme_block '<!-- ci: skipped checks -->' >"$scratch/skipped.sh"
+  (cd "$checkout" && bash -e "$scratch/skipped.sh") >"$scratch/skipped.out" ||
+    { cat "$scratch/skipped.out"; fail "the README's command for skipped checks failed"; }
+  expect_line "$scratch/skipped.out" "host check skipped: no-such-program-here is not installed"
+}

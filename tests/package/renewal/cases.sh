@@ -104,20 +104,26 @@ case_make_host_rules() {
   expect_line "$scratch/make.out" "sky 1: 1 2 3"
 }
 
-# examples/meson-host in a directory with a `$`: ninja's graph, before any build, gives main.c's
-# object every list main.c includes (built before it), and the stamp every palette as an input;
-# an edit of sky.pal converts it and stamps again.
+# examples/meson-host in a directory with a `$`: ninja's graph, before any build, gives the object
+# of each source that includes lists every list it includes (built before it), and the stamp
+# every palette as an input; an edit of sky.pal converts it and stamps again.
 case_meson_host_rules() {
   needs meson ninja cc pkg-config
-  local source="$scratch/a \$x dir/meson-host" build="$scratch/meson \$y" names palettes
+  local source="$scratch/a \$x dir/meson-host" build="$scratch/meson \$y" names all=() file object
   mkdir -p "${source%/meson-host}"
   cp -R "$root/examples/meson-host" "$source"
-  mapfile -t names < <(rn_included "$source/main.c" .inc)
   succeeds "$scratch/meson.log" meson setup --fatal-meson-warnings "$build" "$source"
-  rn_ninja_before "$build" palette_demo.p/main.c.o >"$scratch/inputs.txt"
-  rn_expect_lists "$scratch/inputs.txt" palette_demo.p/ .inc "${names[@]}"
+  for file in "$source"/*.c; do
+    mapfile -t names < <(rn_included "$file" .inc)
+    [ "${#names[@]}" -gt 0 ] || continue
+    all+=("${names[@]}")
+    object=$(ninja -C "$build" -t targets all | sed -n "s|^\([^:]*\.p/${file##*/}\.o\): .*|\1|p")
+    [ -n "$object" ] || fail "no object of ${file##*/} in the build graph"
+    rn_ninja_before "$build" "$object" >"$scratch/inputs.txt"
+    rn_expect_lists "$scratch/inputs.txt" "${object%/*}/" .inc "${names[@]}"
+  done
   ninja -C "$build" -t query palette_demo-stamp.c >"$scratch/inputs.txt"
-  rn_expect_lists "$scratch/inputs.txt" "    ../a \$x dir/meson-host/palettes/" .pal "${names[@]}"
+  rn_expect_lists "$scratch/inputs.txt" "    ../a \$x dir/meson-host/palettes/" .pal "${all[@]}"
   succeeds "$scratch/meson.log" ninja -C "$build"
   printf '0 0 0\r\n1 2 3\r\n' >"$source/palettes/sky.pal"
   succeeds "$scratch/meson.log" ninja -C "$build"

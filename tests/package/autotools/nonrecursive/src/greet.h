@@ -1,0 +1,2 @@
+/* The host's own header, beside its source. */
+#define GREETING "a non-recursive host"
