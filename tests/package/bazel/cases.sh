@@ -1,12 +1,14 @@
 # The Bazel host (tests/package/bazel/host; its app/BUILD.bazel is docs/bazel.md's BUILD block,
-# byte for byte, and one/ and two/ are packages as real projects write them, under
-# layering_check): vorn built from this checkout through its BUILD files, in the exec
-# configuration; rules_cc given as the local stand-in (offline/), and rules_java as Debian's
-# bazel-rules-java where it is installed, else as the stand-in, through docs/bazel.md's offline
-# lines in each checkout's .bazelrc, as a host without network gives them. Each case builds
-# checkouts of the host of its own, each with its output base in the scratch tree; the first
-# checkout keeps one Bazel server for its builds, the others build in --batch, and the server is
-# shut down when the case ends.
+# byte for byte, one/ and two/ are packages as real projects write them, under layering_check,
+# both/ one whose program CMake builds too, compat/, formats/ and misuse/ hold the macros'
+# attributes and their misuses, and checks/ the rule that reads the lists' headers): vorn built
+# from this checkout through its BUILD files, in the exec configuration, or the install's vorn as
+# an installed toolchain; rules_cc given as the local stand-in (offline/), and rules_java as
+# Debian's bazel-rules-java where it is installed, else as the stand-in, through docs/bazel.md's
+# offline lines in each checkout's user.bazelrc, as a host without network gives them. Each case
+# builds checkouts of the host of its own, each with its output base in the scratch tree; the
+# first checkout keeps one Bazel server for its builds, the others build in --batch, and the
+# server is shut down when the case ends.
 
 # Debian's rules_java (bazel-rules-java), which works with its Bazel 4.2.3; else the stand-in.
 _bazel_debian_rules_java=/usr/share/bazel/rules/java
