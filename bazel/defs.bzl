@@ -70,7 +70,10 @@ def _include_path_header(ctx):
     header = ctx.actions.declare_file(
         "%s/%s/%s" % (_INCLUDE_DIRECTORY, ctx.attr.list_name, path),
     )
-    depth = 1 + len(ctx.attr.list_name.split("/")) + len(path.split("/")) - 1
+
+    # Up from the header's directory to the package's: out of the path's directories, the
+    # name's and _vorn_includes.
+    depth = len(path.split("/")) - 1 + len(ctx.attr.list_name.split("/")) + 1
     ctx.actions.write(
         output = header,
         content = """\
