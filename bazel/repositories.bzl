@@ -62,10 +62,13 @@ def _vorn_cpu_constraint(repository_ctx):
 
 def _vorn_installed_repository_impl(repository_ctx):
     what = 'vorn_installed_repository "%s"' % repository_ctx.attr.name
-    source = repository_ctx.path(repository_ctx.attr.path)
+    path = repository_ctx.attr.path
+    if not path.startswith("/") and path[1:3] != ":/":
+        fail('%s: path "%s" is relative: give the absolute path of the installed vorn' %
+             (what, path))
+    source = repository_ctx.path(path)
     if not source.exists:
-        fail("%s: no vorn at %s: install the vorn package, or give its path" %
-             (what, repository_ctx.attr.path))
+        fail("%s: no vorn at %s: install the vorn package, or give its path" % (what, path))
     version = repository_ctx.execute([source, "--version"])
     if version.return_code != 0 or not version.stdout.startswith("vorn "):
         fail("%s: %s is no vorn: its --version printed %s%s" %

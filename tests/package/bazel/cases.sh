@@ -54,6 +54,21 @@ vorn_installed_repository(
     name = "vorn_installed",
     path = "$prefix/bin/vorn",
 )
+
+vorn_installed_repository(
+    name = "vorn_missing",
+    path = "$scratch/$1-none/vorn",
+)
+
+vorn_installed_repository(
+    name = "vorn_other",
+    path = "$prefix/bin/palconv",
+)
+
+vorn_installed_repository(
+    name = "vorn_relative",
+    path = "bin/vorn",
+)
 EOF
   fi
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
@@ -480,6 +495,18 @@ _bazel_exec_configuration() {
     expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
     _bazel_expect_vorn "$log" "$toolchain"
   done
+
+  say "an installed vorn that is missing, a program that is no vorn, a relative path: refused by name"
+  _bazel_refused a "$scratch/missing.json" \
+    "vorn_installed_repository \"vorn_missing\": no vorn at $scratch/a-none/vorn: install the vorn package, or give its path" \
+    "a missing installed vorn" -- --extra_toolchains=@vorn_missing//:toolchain //app:palette_demo
+  _bazel_refused a "$scratch/other.json" \
+    "vorn_installed_repository \"vorn_other\": $prefix/bin/palconv is no vorn: its --version printed palconv " \
+    "a program that is no vorn" -- --extra_toolchains=@vorn_other//:toolchain //app:palette_demo
+  _bazel_refused a "$scratch/relative.json" \
+    'vorn_installed_repository "vorn_relative": path "bin/vorn" is relative: give the absolute path of the installed vorn' \
+    "a relative path of the installed vorn" -- --extra_toolchains=@vorn_relative//:toolchain \
+    //app:palette_demo
 }
 
 # _bazel_expect_vorn LOG source|installed: the build of LOG ran vorn built from source for the
