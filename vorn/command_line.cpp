@@ -33,6 +33,52 @@ constexpr subcommand_form forms[] = {
 
 constexpr std::string_view subcommands_text = "give palette, preview, show or stamp";
 
+// What `vorn SUBCOMMAND --help` prints.
+struct subcommand_help {
+  const char* name;
+  const char* text;
+};
+
+constexpr subcommand_help helps[] = {
+    {"palette",
+     "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
+     "Converts the palette INPUT into the C initializer list OUTPUT, as palconv converts o.pal\n"
+     "into o.c; lines end at CR (CR LF), and a byte 0x1A ends it. OUTPUT appears whole or not\n"
+     "at all, and missing directories of it are made.\n"
+     "  --fatal-warnings  makes a warning fail the run, with no OUTPUT\n"
+     "  -h, --help        prints this text\n"},
+    {"preview",
+     "usage: vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"
+     "Reads the palette INPUT as vorn palette does and writes OUTPUT, an SVG image of it: one\n"
+     "swatch for each entry in rows of 16, with its index and values. Values that all lie in\n"
+     "0-63 are 6-bit levels (v * 255 / 63), else values all in 0-255 are 8-bit ones, else each\n"
+     "is clamped to 0-255. INPUT must be a regular file, which is read twice.\n"
+     "  --fatal-warnings  makes a warning fail the run, with no OUTPUT\n"
+     "  -h, --help        prints this text\n"},
+    {"show",
+     "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"
+     "Lists the palette INPUT, one entry per line: its index and values. A coloured listing\n"
+     "starts with a line that says how the values are read as colours (as vorn preview reads\n"
+     "them), and puts a swatch of each entry's colour after its values: in 24-bit colour when\n"
+     "COLORTERM is truecolor or 24bit, else in the nearest of a terminal's 256 colours.\n"
+     "  --color=auto      colours a terminal whose TERM is not dumb when NO_COLOR is not set\n"
+     "                    (the default)\n"
+     "  --color, --color=always, --color=never\n"
+     "                    colours always, or never\n"
+     "  -h, --help        prints this text\n"},
+    {"stamp",
+     "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"
+     "Writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with the date and\n"
+     "time of the build, or of SOURCE_DATE_EPOCH when it is set and not empty.\n"
+     "  --hidden               keeps them out of a shared library's exports\n"
+     "  --default-epoch=COUNT  is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
+     "  -h, --help             prints this text\n"},
+};
+
+bool is_help(const char* argument) {
+  return std::strcmp(argument, "--help") == 0 || std::strcmp(argument, "-h") == 0;
+}
+
 // The WHEN of --color=WHEN.
 struct colour_word {
   std::string_view word;
@@ -69,6 +115,7 @@ vorn_call call_for(vorn_job job) {
           false,
           nullptr,
           colour_choice::automatic,
+          nullptr,
           call_problem::none,
           nullptr,
           0};
@@ -85,8 +132,12 @@ vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) 
 // What an option read found.
 enum class option_found { taken, unknown, bad_color };
 
-// Reads --color=WHEN into `call`.
+// Reads --color=WHEN, or --color alone, which is --color=always, into `call`.
 option_found read_colour(std::string_view argument, vorn_call& call) {
+  if (argument == colour_option.substr(0, colour_option.size() - 1)) {
+    call.colour = colour_choice::always;
+    return option_found::taken;
+  }
   if (argument.substr(0, colour_option.size()) != colour_option) {
     return option_found::unknown;
   }
@@ -125,8 +176,23 @@ option_found read_option(const subcommand_form& form, const char* argument, vorn
   return option_found::unknown;
 }
 
+// Whether the options of the subcommand of `form`, those before any "--", ask for its help.
+bool asks_for_help(int argc, const char* const* argv) {
+  for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
+    if (is_help(argv[i])) {
+      return true;
+    }
+  }
+  return false;
+}
+
 // The paths and options after the subcommand of `form`.
 vorn_call read_arguments(int argc, const char* const* argv, const subcommand_form& form) {
+  if (asks_for_help(argc, argv)) {
+    vorn_call help = call_for(vorn_job::help);
+    help.subcommand = form.name;
+    return help;
+  }
   vorn_call call = call_for(form.job);
   const char* paths[most_paths] = {nullptr, nullptr};
   int path_count = 0;
@@ -193,6 +259,14 @@ vorn_call parse_vorn_call(int argc, const char* const* argv) {
     return wrong_call(call_problem::unknown_subcommand, argv[1], 0);
   }
   return read_arguments(argc, argv, *form);
+}
+
+void print_subcommand_help(std::FILE* out, const vorn_call& call) {
+  for (const subcommand_help& help : helps) {
+    if (call.subcommand != nullptr && std::strcmp(call.subcommand, help.name) == 0) {
+      static_cast<void>(std::fputs(help.text, out));
+    }
+  }
 }
 
 void print_wrong_call(std::FILE* out, const vorn_call& call) {

@@ -1,5 +1,5 @@
 // What a vorn command line asks for: `vorn palette [--fatal-warnings] INPUT OUTPUT`,
-// `vorn preview [--fatal-warnings] INPUT OUTPUT`, `vorn show [--color=WHEN] INPUT` or
+// `vorn preview [--fatal-warnings] INPUT OUTPUT`, `vorn show [--color[=WHEN]] INPUT` or
 // `vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT`.
 #pragma once
 
@@ -7,7 +7,8 @@
 
 #include "show_command.h"
 
-enum class vorn_job { palette, preview, show, stamp, wrong_call };
+// `help`: a subcommand's --help or -h, whose usage is to be printed (print_subcommand_help).
+enum class vorn_job { palette, preview, show, stamp, help, wrong_call };
 
 // What is wrong with a wrong call.
 enum class call_problem {
@@ -30,7 +31,8 @@ struct vorn_call {
   // --default-epoch=COUNT, for vorn_job::stamp: the count to stamp when SOURCE_DATE_EPOCH is not
   // set; null when not given.
   const char* default_epoch;
-  colour_choice colour;  // --color=WHEN, for vorn_job::show
+  colour_choice colour;    // --color=WHEN, for vorn_job::show; --color alone is always
+  const char* subcommand;  // for vorn_job::help
   // For vorn_job::wrong_call: what is wrong, with the argument or the count it is about.
   call_problem problem;
   const char* culprit;
@@ -40,15 +42,20 @@ struct vorn_call {
 // The one line that a wrong call gets on standard error after the line that says what is wrong.
 inline constexpr const char* vorn_usage_line =
     "usage: vorn palette [--fatal-warnings] INPUT OUTPUT | "
-    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color=auto|always|never] INPUT | "
+    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color[=auto|always|never]] INPUT "
+    "| "
     "vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 
 // Reads the arguments after the program's name (--help and --version are answered before). An
-// argument that starts with '-' is an option, up to a "--", after which every one is a path. An
+// argument that starts with '-' is an option, up to a "--", after which every one is a path;
+// --help or -h among a subcommand's options asks for its usage, whatever else is given. An
 // unknown subcommand or option, an empty path, a COUNT that is no clock count (decimal digits,
 // 0 to 4294967295), a WHEN that is none of auto, always and never, or too few or too many paths,
 // is a wrong call.
 vorn_call parse_vorn_call(int argc, const char* const* argv);
+
+// Prints the usage of the subcommand of the help call `call`, on `out`.
+void print_subcommand_help(std::FILE* out, const vorn_call& call);
 
 // Prints what is wrong with the wrong call `call` ("vorn: palette takes INPUT and OUTPUT; got 1
 // argument"), then the usage line, on `out`.

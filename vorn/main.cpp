@@ -31,7 +31,7 @@ constexpr int wrong_call_status = 2;
 constexpr const char* usage =
     "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
     "       vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"
-    "       vorn show [--color=auto|always|never] [--] INPUT\n"
+    "       vorn show [--color[=auto|always|never]] [--] INPUT\n"
     "       vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"
     "       vorn -h | --help | --version\n"
     "Writes C source for a host's build, and pictures of palettes; each OUTPUT appears whole or\n"
@@ -40,18 +40,20 @@ constexpr const char* usage =
     "           converts o.pal into o.c; lines end at CR (CR LF), and a byte 0x1A ends it;\n"
     "           --fatal-warnings makes a warning fail the run, with no OUTPUT\n"
     "  preview  reads the palette INPUT as palette does and writes OUTPUT, an SVG image of it:\n"
-    "           a swatch an entry in rows of 16, with its index and values; values all 0-63\n"
-    "           are 6-bit levels (v * 255 / 63), else all 0-255 8-bit ones, else clamped;\n"
-    "           INPUT must be a regular file, which is read twice\n"
-    "  show     lists the palette INPUT, an entry a line: index and values, and a swatch of\n"
-    "           its colour (read as preview reads it) when --color=always, or with auto (the\n"
-    "           default) on a terminal when NO_COLOR is not set\n"
+    "           one swatch for each entry in rows of 16, with its index and values; values\n"
+    "           all 0-63 are 6-bit levels (v * 255 / 63), else all 0-255 8-bit ones, else\n"
+    "           clamped; INPUT must be a regular file, which is read twice\n"
+    "  show     lists the palette INPUT, one entry per line: index and values; in colour, a\n"
+    "           first line says how the values are read, and each entry gets a swatch of its\n"
+    "           colour (read as preview reads it), with --color or --color=always, or with auto\n"
+    "           (the default) on a terminal whose TERM is not dumb when NO_COLOR is not set\n"
     "  stamp    writes OUTPUT, a C unit that defines VORN_BUILD_DATE and VORN_BUILD_TIME with\n"
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
     "           is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
     "  --       ends the options: every argument after it is a path, even one starting with -\n"
-    "  -h, --help  prints this text; --version prints vorn's version\n"
+    "  -h, --help  prints this text, and after a subcommand that subcommand's own;\n"
+    "           --version prints vorn's version\n"
     "The full description is the manual page: man vorn\n";
 
 // The variable that turns colour off wherever a program would colour by itself (no-color.org).
@@ -68,20 +70,22 @@ bool output_is_terminal() {
 #endif
 }
 
-// Whether a listing coloured as `choice` asks colours of standard output, and if so, lets a
-// Windows console show their escapes, which it does only once asked to; its mode is left alone
-// for a listing without colour.
-bool colours_output(colour_choice choice) {
-  const bool coloured =
-      colours_listing(choice, output_is_terminal(), std::getenv(no_color_variable));
+// Lets a Windows console show the listing's escapes, which it does only once asked to.
+void enable_console_escapes() {
 #ifdef _WIN32
   HANDLE const console = GetStdHandle(STD_OUTPUT_HANDLE);
   DWORD mode = 0;
-  if (coloured && GetConsoleMode(console, &mode) != 0) {
+  if (GetConsoleMode(console, &mode) != 0) {
     static_cast<void>(SetConsoleMode(console, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING));
   }
 #endif
-  return coloured;
+}
+
+// The colours of a listing on standard output as `choice` asks them.
+listing_colours colours_output(colour_choice choice) {
+  const listing_environment environment{output_is_terminal(), std::getenv(no_color_variable),
+                                        std::getenv("TERM"), std::getenv("COLORTERM")};
+  return colours_of_listing(choice, environment, enable_console_escapes);
 }
 
 }  // namespace
@@ -110,6 +114,9 @@ int main(int argc, char** argv) {
     case vorn_job::show:
       return show_palette_file(system_file_calls, call.input, colours_output(call.colour), stdout,
                                stderr);
+    case vorn_job::help:
+      print_subcommand_help(stdout, call);
+      return finish_answer("vorn", stdout, stderr);
     case vorn_job::stamp:
       return write_stamp_file(
           system_file_calls, read_clock,

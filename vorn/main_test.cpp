@@ -38,7 +38,8 @@ const std::string palconv = PALCONV_PATH;
 
 const std::string usage_line =
     "usage: vorn palette [--fatal-warnings] INPUT OUTPUT | "
-    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color=auto|always|never] INPUT | "
+    "vorn preview [--fatal-warnings] INPUT OUTPUT | vorn show [--color[=auto|always|never]] INPUT "
+    "| "
     "vorn stamp [--hidden] [--default-epoch=COUNT] OUTPUT\n";
 const std::string palette = "255 128 0\r\n$3F $3F $3F\r\n-1 40000 7\r\n";
 const std::string list = "{\r\n 255, 128, 0,\r\n 63, 63, 63,\r\n -1, -25536, 7,\r\n}\r\n";
@@ -77,6 +78,63 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
   }
 }
 
+// A subcommand's --help or -h, wherever among its options, prints that subcommand's own usage and
+// exits 0, touching no file, whatever else the call holds.
+TEST(Vorn, EachSubcommandsHelpIsItsOwnUsage) {
+  const struct {
+    std::vector<std::string> call;
+    const char* usage;
+  } cases[] = {
+      {{"palette", "--help"}, "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
+      {{"preview", "--fatal-warnings", "-h", "o.pal"},
+       "usage: vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"},
+      {{"show", "--help"}, "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"},
+      {{"show", "o.pal", "--color=bad", "--help"},
+       "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"},
+      {{"stamp", "--help"}, "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"},
+      {{"stamp", "-h", "a.c", "b.c"},
+       "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), palette);
+    const tool_result result = run_vorn(dir, c.call);
+    EXPECT_EQ(result.exit_status, 0) << c.call[0];
+    EXPECT_EQ(result.out.rfind(with_platform_line_ends(c.usage), 0), 0U) << result.out;
+    EXPECT_NE(result.out.find("-h, --help"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("usage:", 1), std::string::npos) << "another's usage too";
+    EXPECT_EQ(result.err, "") << c.call[0];
+    EXPECT_EQ(everything_in(dir), names{"o.pal"}) << c.call[0];
+  }
+  // After --, --help is a path.
+  const scratch_dir dir;
+  const tool_result path = run_vorn(dir, {"show", "--", "--help"});
+  EXPECT_EQ(path.exit_status, 1);
+  EXPECT_EQ(path.err.rfind("vorn: cannot open --help: ", 0), 0U) << path.err;
+}
+
+#ifndef _WIN32
+// A listing small enough to wait in standard output's buffer fails only when vorn writes it out,
+// at its end: the run still says so, and fails; so does the help.
+TEST(Vorn, AListingThatCannotBeWrittenFailsTheRun) {
+  const struct {
+    std::vector<std::string> call;
+    const char* line;
+  } cases[] = {
+      {{"show", "o.pal"}, "vorn: cannot write standard output: "},
+      {{"show", "--color=always", "o.pal"}, "vorn: cannot write standard output: "},
+      {{"show", "--help"}, "vorn: standard output: "},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    write_file(dir.file("o.pal"), palette);
+    const tool_result result = run_tool_writing_to(dir, TOOL_PATH, "/dev/full", c.call);
+    EXPECT_EQ(result.exit_status, 1) << c.call[1];
+    EXPECT_EQ(result.err, c.line + std::string(std::strerror(ENOSPC)) + "\n") << c.call[1];
+  }
+}
+#endif
+
 // A wrong call says what is wrong, then gives the usage line, and touches no file.
 TEST(Vorn, AWrongCallSaysWhatIsWrongThenTheUsage) {
   const std::vector<std::string> calls[] = {
@@ -88,8 +146,9 @@ TEST(Vorn, AWrongCallSaysWhatIsWrongThenTheUsage) {
       {"stamp"},
       {"stamp", "a.c", "b.c"},
       {"stamp", "--hide", "build.c"},
-      {"stamp", "--help"},
       {"palette", "--fatal-warnings", "o.pal"},
+      {"show", "--color=", "o.pal"},
+      {"preview", "--color", "o.pal", "o.svg"},
   };
   for (const auto& call : calls) {
     const std::string shown = call.empty() ? "(none)" : call[0] + "...";

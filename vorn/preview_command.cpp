@@ -37,13 +37,13 @@ bool read_range(const file_calls& calls, std::FILE* source, const char* input, p
 
 // The second reading, into the new version: the picture. Closes `source`.
 int draw_palette(const file_calls& calls, std::FILE* source, const file_state& read_state,
-                 const char* input, const palette_range& range, file_replacement& replacement,
-                 std::FILE* messages) {
-  begin_preview(preview, {calls.write, replacement.file}, palette_name_of(input), range);
+                 const char* input, const palette_range& range, const palette_warnings& warnings,
+                 file_replacement& replacement, std::FILE* messages) {
+  begin_preview(preview, {calls.write, replacement.file}, palette_name_of(input), range, warnings);
   // The warnings are the first reading's, of the same version.
-  palette_warnings warnings{};
+  palette_warnings ignored{};
   const bool read = read_palette_through(buffers, calls, source, input, {take_swatch, &preview},
-                                         &warnings, messages);
+                                         &ignored, messages);
   const int write_error = end_preview(preview);
   if (!read) {
     abandon_replacement(calls, &replacement);
@@ -79,8 +79,10 @@ const char* palette_name_of(const char* path) {
   return name;
 }
 
-int preview_palette_file(const file_calls& calls, const char* input, const char* output,
+int preview_palette_file(const file_calls& system_calls, const char* input, const char* output,
                          bool fatal_warnings, std::FILE* messages) {
+  // A FIFO with no writer is refused as no regular file at once, not waited for.
+  const file_calls calls = calls_opening_at_once(system_calls);
   std::FILE* source = nullptr;
   file_state read_state{};
   if (!open_palette_for(calls, input, output, &source, &read_state, messages)) {
@@ -113,7 +115,7 @@ int preview_palette_file(const file_calls& calls, const char* input, const char*
     abandon_replacement(calls, &replacement);
     return EXIT_FAILURE;
   }
-  if (draw_palette(calls, source, read_state, input, range, replacement, messages) != 0) {
+  if (draw_palette(calls, source, read_state, input, range, warnings, replacement, messages) != 0) {
     return EXIT_FAILURE;
   }
   print_warnings(messages, input, warnings, false);

@@ -9,10 +9,10 @@
 // it, and writes `output`, its picture (svg_preview.h), named by the last part of `input`'s path,
 // through `calls`. On success prints the palette's warnings on `messages` and returns 0. On
 // failure prints one line naming what failed and the reason, leaves neither `output` nor any new
-// version of it, and returns 1: so too when `input` is no regular file, or changes between or
-// during its readings. With `fatal_warnings` a warning is a failure, printed as
-// "INPUT:LINE: error: ...". `input` is never written nor removed: when `output` is `input` under
-// any name, or when that cannot be told, the run touches neither.
+// version of it, and returns 1: so too when `input` is no regular file (a FIFO with no writer is
+// refused at once), or changes between or during its readings. With `fatal_warnings` a warning is a
+// failure, printed as "INPUT:LINE: error: ...". `input` is never written nor removed: when `output`
+// is `input` under any name, or when that cannot be told, the run touches neither.
 int preview_palette_file(const file_calls& calls, const char* input, const char* output,
                          bool fatal_warnings, std::FILE* messages);
 

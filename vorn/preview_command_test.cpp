@@ -75,23 +75,43 @@ TEST(PreviewPaletteFile, WritesThePictureNamedByThePalettesLastName) {
   EXPECT_EQ(read_file(files.dir.file(input)), palette);
 }
 
-// Warnings as vorn palette gives them, after a picture made; as errors, with no picture left,
-// under --fatal-warnings.
+// Warnings as vorn palette gives them, after a picture made that states them; as errors, with no
+// picture left, under --fatal-warnings: a byte order mark as an LF.
 TEST(PreviewPaletteFile, WarnsAsPaletteDoes) {
-  const std::string lf_palette = "1 2 3\r\n4 5 6\n";
-  const std::string lf_line =
-      std::string(input) +
-      ":2: %s: an LF that follows no CR: lines end at CR, so what follows it reads as part of "
-      "this line; give the file CR LF line ends (unix2dos), and where Git changed them, keep "
-      "palettes byte for byte with \"*.pal -text\" in .gitattributes\n";
-  for (const bool fatal : {false, true}) {
-    const palette_dir files(lf_palette);
-    const run_result result = preview_in(files.dir, system_file_calls, input, output, fatal);
-    std::string expected = lf_line;
-    expected.replace(expected.find("%s"), 2, fatal ? "error" : "warning");
-    EXPECT_EQ(result.exit_status, fatal ? 1 : 0);
-    EXPECT_EQ(result.messages, expected);
-    EXPECT_EQ(files.made(), fatal ? nothing : just_the_output);
+  const struct {
+    std::string palette;
+    std::string line;      // the message, "%s" for its kind
+    std::string pictured;  // the line under the picture's heading
+  } cases[] = {
+      {"1 2 3\r\n4 5 6\n",
+       std::string(input) +
+           ":2: %s: an LF that follows no CR: lines end at CR, so what follows it reads as part "
+           "of this line; give the file CR LF line ends (unix2dos), and where Git changed them, "
+           "keep palettes byte for byte with \"*.pal -text\" in .gitattributes\n",
+       ">warning: line 2: an LF that follows no CR, so what follows it is drawn as part of that "
+       "line</text>"},
+      {"\xEF\xBB\xBF"
+       "1 2 3\r\n",
+       std::string(input) +
+           ":1: %s: the file starts with a UTF-8 byte order mark (EF BB BF), which makes the "
+           "first value 0; save it without one\n",
+       ">warning: the file starts with a UTF-8 byte order mark, which makes the first value "
+       "0</text>"},
+  };
+  for (const auto& c : cases) {
+    for (const bool fatal : {false, true}) {
+      const palette_dir files(c.palette);
+      const run_result result = preview_in(files.dir, system_file_calls, input, output, fatal);
+      std::string expected = c.line;
+      expected.replace(expected.find("%s"), 2, fatal ? "error" : "warning");
+      EXPECT_EQ(result.exit_status, fatal ? 1 : 0) << c.line;
+      EXPECT_EQ(result.messages, expected);
+      EXPECT_EQ(files.made(), fatal ? nothing : just_the_output) << c.line;
+      if (!fatal) {
+        EXPECT_NE(read_file(files.dir.file(output)).find(c.pictured), std::string::npos)
+            << read_file(files.dir.file(output));
+      }
+    }
   }
 }
 
@@ -190,11 +210,49 @@ TEST(PreviewPaletteFile, APaletteEditedBetweenItsReadingsFailsTheRun) {
   EXPECT_EQ(files.made(), nothing);
 }
 
+// The name after the last separator: on Windows a backslash and a drive's colon are separators
+// too, so a drive-relative path names its palette as any other; elsewhere both are in names.
 TEST(PaletteNameOf, IsTheLastPartOfThePath) {
-  EXPECT_STREQ(palette_name_of("sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("a/b/sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("/abs/sky.pal"), "sky.pal");
-  EXPECT_STREQ(palette_name_of("dir/"), "");
+#ifdef _WIN32
+  constexpr bool windows = true;
+#else
+  constexpr bool windows = false;
+#endif
+  const struct {
+    const char* path;
+    const char* name;
+    const char* on_windows;
+  } cases[] = {
+      {"sky.pal", "sky.pal", "sky.pal"},
+      {"a/b/sky.pal", "sky.pal", "sky.pal"},
+      {"/abs/sky.pal", "sky.pal", "sky.pal"},
+      {"dir/", "", ""},
+      {"C:sky.pal", "C:sky.pal", "sky.pal"},
+      {"C:\\pal\\sky.pal", "C:\\pal\\sky.pal", "sky.pal"},
+      {"D:a/b\\sky.pal", "b\\sky.pal", "sky.pal"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_STREQ(palette_name_of(c.path), windows ? c.on_windows : c.name) << c.path;
+  }
+}
+
+// The picture's title is the palette's name as palette_name_of gives it, wherever it is run.
+TEST(PreviewPaletteFile, ThePicturesTitleIsThePalettesName) {
+  const palette_dir files;
+  write_file(files.dir.file("sky.pal"), palette);
+#ifdef _WIN32
+  // A drive-relative path: the run's current directory, on the files' drive, holds the palette.
+  const std::string from = files.dir.work().root_name().string() + "sky.pal";
+#else
+  const std::string from = "./sky.pal";
+#endif
+  const run_result result = preview_in(files.dir, system_file_calls, from.c_str(), output);
+  EXPECT_EQ(result.exit_status, 0) << result.messages;
+  const std::string svg = read_file(files.dir.file(output));
+  EXPECT_NE(svg.find("<title>sky.pal</title>\n<desc>The 3 entries of sky.pal as"),
+            std::string::npos)
+      << svg.substr(0, 400);
+  EXPECT_NE(svg.find(">sky.pal: 3 entries</text>"), std::string::npos);
 }
 
 }  // namespace

@@ -56,14 +56,18 @@ int state_of_open_file(std::FILE* file, file_state* state) {
 int state_of_name(const char* path, file_state* state) {
   return fails(file_call::state_of_name) ? planned.error : real.state_of_name(path, state);
 }
+// Counted as an open_input: it is one, that does not wait.
+int open_input_now(const char* path, std::FILE** file) {
+  return fails(file_call::open_input) ? planned.error : real.open_input_now(path, file);
+}
 
 }  // namespace
 
 file_calls calls_failing(call_fault fault) {
   planned = fault;
   made = {};
-  return {open_input,     create_new,         read,         write, close, rename, remove,
-          make_directory, state_of_open_file, state_of_name};
+  return {open_input,     create_new,         read,          write,         close, rename, remove,
+          make_directory, state_of_open_file, state_of_name, open_input_now};
 }
 
 int calls_made(file_call call) { return made[static_cast<std::size_t>(call)]; }

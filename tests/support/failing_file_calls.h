@@ -7,7 +7,7 @@
 namespace test_support {
 
 enum class file_call {
-  open_input,
+  open_input,  // and open_input_now
   create_new,
   read,
   write,

@@ -312,6 +312,9 @@ int state_of_name(const char* path, file_state* state) {
   return error;
 }
 
+// Opening a pipe that has no server fails at once on Windows.
+int open_input_now(const char* path, std::FILE** file) { return open_input(path, file); }
+
 #else
 
 int open_input(const char* path, std::FILE** file) {
@@ -319,6 +322,30 @@ int open_input(const char* path, std::FILE** file) {
   *file = std::fopen(path, "rb");
   if (*file == nullptr) {
     return last_error();
+  }
+  make_unbuffered(*file);
+  return 0;
+}
+
+// Opened without blocking, which does not wait for a FIFO's writer, then made blocking again, so
+// that a writer's bytes are waited for once there is one.
+int open_input_now(const char* path, std::FILE** file) {
+  errno = 0;
+  const int descriptor = open(path, O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (descriptor < 0) {
+    return last_error();
+  }
+  const int flags = fcntl(descriptor, F_GETFL);
+  if (flags < 0 || fcntl(descriptor, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int error = last_error();
+    static_cast<void>(close(descriptor));
+    return error;
+  }
+  *file = fdopen(descriptor, "rb");
+  if (*file == nullptr) {
+    const int error = last_error();
+    static_cast<void>(close(descriptor));
+    return error;
   }
   make_unbuffered(*file);
   return 0;
@@ -396,9 +423,15 @@ int state_of_name(const char* path, file_state* state) {
 }  // namespace
 
 const file_calls system_file_calls = {
-    open_input,  create_new,  read_file_bytes, write_file_bytes,   close_file,
-    rename_file, remove_file, make_directory,  state_of_open_file, state_of_name,
+    open_input,  create_new,     read_file_bytes,    write_file_bytes, close_file,     rename_file,
+    remove_file, make_directory, state_of_open_file, state_of_name,    open_input_now,
 };
+
+file_calls calls_opening_at_once(const file_calls& calls) {
+  file_calls at_once = calls;
+  at_once.open_input = calls.open_input_now;
+  return at_once;
+}
 
 bool same_file(const file_state& a, const file_state& b) {
   return a.device == b.device && a.inode == b.inode;

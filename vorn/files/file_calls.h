@@ -40,10 +40,17 @@ struct file_calls {
   int (*make_directory)(const char* path);
   int (*state_of_open_file)(std::FILE* file, file_state* state);
   int (*state_of_name)(const char* path, file_state* state);
+  // Opens `path` as open_input does, but at once: a FIFO with no writer is not waited for, and
+  // then reads as empty.
+  int (*open_input_now)(const char* path, std::FILE** file);
 };
 
 // The calls of the system the program runs on.
 extern const file_calls system_file_calls;
+
+// `calls` with open_input_now in place of open_input, for a command that must not wait on a
+// FIFO with no writer.
+file_calls calls_opening_at_once(const file_calls& calls);
 
 // True when `a` and `b` are one file, whatever its version.
 bool same_file(const file_state& a, const file_state& b);

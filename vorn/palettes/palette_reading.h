@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "palette_entries.h"
 
@@ -29,6 +30,10 @@ void take_into_range(void* context, const palette_entry& entry);
 // The reading that `range` calls for; six_bit for no entries.
 level_reading reading_of(const palette_range& range);
 
+// How `reading` draws values, as the picture and the listing state it: "read as 6-bit levels
+// (every value is 0-63): v is drawn as round(v * 255 / 63)".
+std::string_view reading_text(level_reading reading);
+
 struct swatch_colour {
   std::uint8_t levels[entry_values];  // 8-bit red, green and blue
   bool clamped;                       // a value lay outside 0-255
@@ -37,5 +42,6 @@ struct swatch_colour {
 // The colour `entry` shows under `reading`: a 6-bit level v is round(v * 255 / 63).
 swatch_colour colour_of(const palette_entry& entry, level_reading reading);
 
-// Whether text on `colour` reads best dark (on a light colour) rather than light.
+// Whether black text on `colour` has more contrast than white, by WCAG 2's contrast ratio; a tie
+// goes to black.
 bool wants_dark_text(const swatch_colour& colour);

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -79,18 +80,51 @@ TEST(PaletteReading, EightBitLevelsStayAndOthersAreClampedAndMarked) {
   EXPECT_FALSE(within.clamped) << "an entry within 0-255 of a clamped palette is drawn as it is";
 }
 
-TEST(PaletteReading, TextIsDarkOnLightColoursAndLightOnDarkOnes) {
+// WCAG 2's contrast ratio of two colours, worked out here from its definition.
+double wcag_luminance(const swatch_colour& colour) {
+  const double weights[] = {0.2126, 0.7152, 0.0722};
+  double luminance = 0;
+  for (int i = 0; i < 3; ++i) {
+    const double c = colour.levels[i] / 255.0;
+    luminance += weights[i] * (c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4));
+  }
+  return luminance;
+}
+
+double contrast_of(double a, double b) { return (std::max(a, b) + 0.05) / (std::min(a, b) + 0.05); }
+
+// The ink is the one of black and white with the better contrast on the colour: on a grid of
+// colours, and on those where a cut at half brightness chose the worse.
+TEST(PaletteReading, TextTakesTheInkOfBetterContrast) {
   const struct {
     std::uint8_t red, green, blue;
     bool dark;
   } cases[] = {
-      {0, 0, 0, false},   {255, 255, 255, true}, {255, 255, 0, true},   {0, 0, 255, false},
-      {255, 0, 0, false}, {0, 255, 0, true},     {128, 128, 128, true}, {100, 100, 100, false},
+      {0, 0, 0, false},       {255, 255, 255, true}, {255, 255, 0, true}, {0, 0, 255, false},
+      {255, 0, 0, true},      {0, 215, 15, true},    {0, 128, 0, false},  {100, 100, 100, false},
+      {117, 117, 117, false}, {118, 118, 118, true},
   };
   for (const auto& c : cases) {
     const swatch_colour colour{{c.red, c.green, c.blue}, false};
     EXPECT_EQ(wants_dark_text(colour), c.dark)
         << int{c.red} << " " << int{c.green} << " " << int{c.blue};
+  }
+  for (int red = 0; red < 256; red += 15) {
+    for (int green = 0; green < 256; green += 15) {
+      for (int blue = 0; blue < 256; blue += 15) {
+        const swatch_colour colour{
+            {static_cast<std::uint8_t>(red), static_cast<std::uint8_t>(green),
+             static_cast<std::uint8_t>(blue)},
+            false};
+        const double luminance = wcag_luminance(colour);
+        const double on_black = contrast_of(luminance, 0);
+        const double on_white = contrast_of(luminance, 1);
+        const double chosen = wants_dark_text(colour) ? on_black : on_white;
+        ASSERT_GE(chosen, std::max(on_black, on_white) - 1e-9)
+            << red << " " << green << " " << blue;
+        ASSERT_GE(chosen, 4.5) << "both inks fall short on " << red << " " << green << " " << blue;
+      }
+    }
   }
 }
 

@@ -15,11 +15,23 @@ using coordinate = std::uint64_t;
 
 constexpr coordinate margin = 8;
 constexpr coordinate heading_baseline = 22;
-constexpr coordinate reading_baseline = 40;
-constexpr coordinate swatches_top = 52;
-constexpr coordinate footer_height = 24;
+// The lines under the heading (the warnings, then the reading), a line step apart, and the
+// swatches below the last of them.
+constexpr coordinate first_line_baseline = 40;
+constexpr coordinate line_step = 18;
+constexpr coordinate swatches_below_line = 12;
+// The count of clamped swatches, in two lines under the swatches.
 constexpr coordinate footer_baseline = 17;
+constexpr coordinate footer_line_step = 13;
+constexpr coordinate footer_lines = 2;
+constexpr coordinate footer_height = footer_baseline + (footer_lines - 1) * footer_line_step + 7;
 constexpr coordinate narrowest = 640;
+
+// Text sizes in pixels, and how wide a character of the monospace font is, in fifths of its
+// size (0.6 em); a character of East Asian width takes two.
+constexpr coordinate text_size = 11;
+constexpr coordinate heading_size = 14;
+constexpr coordinate advance_fifths = 3;
 
 // A swatch's size and the gap after it.
 struct swatch_size {
@@ -34,26 +46,37 @@ constexpr swatch_size small_swatch{16, 2};
 constexpr coordinate text_inset = 5;
 constexpr coordinate first_text_baseline = 14;
 constexpr coordinate text_line_height = 13;
-// The clamped mark: a triangle in the swatch's top right corner, a quarter of its side.
+// The clamped mark: a triangle in the swatch's top right corner, a quarter of its side, inside
+// the swatch's edge.
 constexpr coordinate mark_fraction = 4;
+// The edge of every swatch: a grey that shows on the white page and on light swatches alike,
+// a pixel wide, inside the swatch.
+constexpr std::string_view edge_colour = "#808080";
 
 constexpr std::string_view dark_text = "#000000";
 constexpr std::string_view light_text = "#ffffff";
 
 constexpr std::string_view svg_start =
     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-    "<svg xmlns=\"http://www.w3.org/2000/svg\"";
-constexpr std::string_view six_bit_text =
-    "read as 6-bit levels (every value is 0-63): v is drawn as round(v * 255 / 63)";
-constexpr std::string_view eight_bit_text =
-    "read as 8-bit levels (every value is 0-255), drawn as they are";
-constexpr std::string_view clamped_text =
-    "read as 8-bit levels clamped to 0-255: some values lie outside it";
+    "<svg xmlns=\"http://www.w3.org/2000/svg\" role=\"img\"";
+// Every shape is drawn with no stroke but the swatches' edges: some renderers stroke a shape
+// that does not say so.
+constexpr std::string_view svg_style =
+    " font-family=\"monospace\" font-size=\"11\" stroke=\"none\">\n";
 constexpr std::string_view no_entries_text =
     "the palette holds no entries: there is nothing to draw";
-constexpr std::string_view clamped_count_text =
-    " clamped, marked in their top right corner: a value below 0 is drawn as 0, one above 255 "
-    "as 255";
+constexpr std::string_view clamped_count_text = " clamped, marked in their top right corner:";
+constexpr std::string_view clamped_rule_text =
+    "a value below 0 is drawn as 0, one above 255 as 255";
+constexpr std::string_view byte_order_mark_text =
+    "warning: the file starts with a UTF-8 byte order mark, which makes the first value 0";
+constexpr std::string_view stray_line_feed_start = "warning: line ";
+constexpr std::string_view stray_line_feed_text =
+    ": an LF that follows no CR, so what follows it is drawn as part of that line";
+constexpr std::string_view description_start =
+    " as swatches in rows of 16, in palette order, "
+    "each with its index and its red, green and blue "
+    "values; ";
 
 const swatch_size& size_of(const svg_preview& preview) {
   return preview.large ? large_swatch : small_swatch;
@@ -65,26 +88,101 @@ std::uint64_t rows_of(std::uint64_t entries) {
   return (entries + swatches_a_row - 1) / swatches_a_row;
 }
 
-// As wide as the widest row of swatches, and wide enough for the lines of text.
+std::uint64_t digits_of(std::uint64_t number) {
+  std::uint64_t digits = 1;
+  for (; number >= 10; number /= 10) {
+    ++digits;
+  }
+  return digits;
+}
+
+// The columns `text` (UTF-8) takes in a monospace font: one a character, two for one of East
+// Asian width (taken as every character from U+1100 on, which errs wide).
+std::uint64_t columns_of(std::string_view text) {
+  constexpr unsigned char continuation_mask = 0xC0;
+  constexpr unsigned char continuation = 0x80;
+  constexpr unsigned char three_byte_start = 0xE1;  // U+1000 to U+1FFF start E1
+  std::uint64_t columns = 0;
+  for (const char c : text) {
+    const auto byte = static_cast<unsigned char>(c);
+    if ((byte & continuation_mask) != continuation) {
+      columns += byte >= three_byte_start ? 2 : 1;
+    }
+  }
+  return columns;
+}
+
+// How wide a line of `columns` characters of text of `size` pixels is drawn, with the margins.
+coordinate line_width(std::uint64_t columns, coordinate size) {
+  return 2 * margin + (columns * size * advance_fifths + 4) / 5;
+}
+
+std::uint64_t warning_lines_of(const palette_warnings& warnings) {
+  return (warnings.byte_order_mark ? 1 : 0) + (warnings.stray_line_feed_line != 0 ? 1 : 0);
+}
+
+// The heading, "NAME: N entries" or "NAME: no entries".
+std::uint64_t heading_columns(const svg_preview& preview) {
+  const std::uint64_t entries = preview.range.entries;
+  const std::string_view after = entries == 0 ? "no entries" : entries == 1 ? " entry" : " entries";
+  return columns_of({preview.name.text, preview.name.length}) + std::string_view(": ").size() +
+         (entries == 0 ? 0 : digits_of(entries)) + after.size();
+}
+
+// The first line of the clamped count, "N of M swatches clamped, marked ...".
+std::uint64_t clamped_count_columns(const svg_preview& preview) {
+  return digits_of(preview.range.clamped) + std::string_view(" of ").size() +
+         digits_of(preview.range.entries) + std::string_view(" swatches").size() +
+         clamped_count_text.size();
+}
+
+// As wide as the widest row of swatches and the widest line of text, and no narrower than 640.
 std::uint64_t picture_width(const svg_preview& preview) {
   const swatch_size& size = size_of(preview);
   const std::uint64_t columns =
       preview.range.entries < swatches_a_row ? preview.range.entries : swatches_a_row;
-  if (columns == 0) {
-    return narrowest;
+  std::uint64_t width = narrowest;
+  const auto widen = [&width](std::uint64_t wanted) { width = wanted > width ? wanted : width; };
+  if (columns != 0) {
+    widen(2 * margin + columns * cell_of(size) - size.gap);
   }
-  const std::uint64_t width = 2 * margin + columns * cell_of(size) - size.gap;
-  return width < narrowest ? narrowest : width;
+  widen(line_width(heading_columns(preview), heading_size));
+  widen(line_width(
+      columns_of(preview.range.entries == 0 ? no_entries_text : reading_text(preview.reading)),
+      text_size));
+  if (preview.warnings.byte_order_mark) {
+    widen(line_width(byte_order_mark_text.size(), text_size));
+  }
+  if (preview.warnings.stray_line_feed_line != 0) {
+    widen(line_width(stray_line_feed_start.size() +
+                         digits_of(preview.warnings.stray_line_feed_line) +
+                         stray_line_feed_text.size(),
+                     text_size));
+  }
+  if (preview.range.clamped != 0) {
+    widen(line_width(clamped_count_columns(preview), text_size));
+    widen(line_width(clamped_rule_text.size(), text_size));
+  }
+  return width;
+}
+
+// Where the reading's line is, under the warnings, and where the swatches start, under it.
+coordinate reading_baseline(const svg_preview& preview) {
+  return first_line_baseline + warning_lines_of(preview.warnings) * line_step;
+}
+
+coordinate swatches_top(const svg_preview& preview) {
+  return reading_baseline(preview) + swatches_below_line;
 }
 
 // Where the swatches end, below their last row.
 std::uint64_t grid_bottom(const svg_preview& preview) {
   const std::uint64_t rows = rows_of(preview.range.entries);
   if (rows == 0) {
-    return swatches_top;
+    return swatches_top(preview);
   }
   const swatch_size& size = size_of(preview);
-  return swatches_top + rows * cell_of(size) - size.gap;
+  return swatches_top(preview) + rows * cell_of(size) - size.gap;
 }
 
 std::uint64_t picture_height(const svg_preview& preview) {
@@ -147,12 +245,9 @@ void put_xml_text(text_output& out, std::string_view text) {
 }
 
 // The palette's name as messages show it (no control character, no byte that is no UTF-8, which
-// XML does not take either), then made XML text.
-void put_name(text_output& out, const char* name) {
-  static message_line escaped;
-  clear(escaped);
-  add_name(escaped, name);
-  put_xml_text(out, {escaped.text, escaped.length});
+// XML does not take either), made XML text.
+void put_name(svg_preview& preview) {
+  put_xml_text(preview.out, {preview.name.text, preview.name.length});
 }
 
 void put_colour(text_output& out, const swatch_colour& colour) {
@@ -167,18 +262,6 @@ void put_count(text_output& out, std::uint64_t count, std::string_view one, std:
   put_text(out, count == 1 ? one : many);
 }
 
-std::string_view reading_text(level_reading reading) {
-  switch (reading) {
-    case level_reading::six_bit:
-      return six_bit_text;
-    case level_reading::eight_bit:
-      return eight_bit_text;
-    case level_reading::clamped:
-      break;
-  }
-  return clamped_text;
-}
-
 void put_line_of_text(text_output& out, std::uint64_t baseline, std::string_view extra) {
   put_text(out, "<text");
   put_attribute(out, "x", margin);
@@ -187,10 +270,47 @@ void put_line_of_text(text_output& out, std::uint64_t baseline, std::string_view
   put_text(out, ">");
 }
 
-void put_heading(svg_preview& preview, const char* name) {
+// What the picture shows, for those who cannot see it: the entries, how they are laid out and
+// the reading.
+void put_description(svg_preview& preview) {
+  text_output& out = preview.out;
+  put_text(out, "<desc>");
+  if (preview.range.entries == 0) {
+    put_name(preview);
+    put_text(out, ": ");
+    put_text(out, no_entries_text);
+  } else {
+    put_text(out, "The ");
+    put_count(out, preview.range.entries, " entry of ", " entries of ");
+    put_name(preview);
+    put_text(out, description_start);
+    put_text(out, reading_text(preview.reading));
+  }
+  put_text(out, "</desc>\n");
+}
+
+void put_warning_lines(svg_preview& preview) {
+  text_output& out = preview.out;
+  coordinate baseline = first_line_baseline;
+  if (preview.warnings.byte_order_mark) {
+    put_line_of_text(out, baseline, "");
+    put_text(out, byte_order_mark_text);
+    put_text(out, "</text>\n");
+    baseline += line_step;
+  }
+  if (preview.warnings.stray_line_feed_line != 0) {
+    put_line_of_text(out, baseline, "");
+    put_text(out, stray_line_feed_start);
+    put_unsigned(out, preview.warnings.stray_line_feed_line);
+    put_text(out, stray_line_feed_text);
+    put_text(out, "</text>\n");
+  }
+}
+
+void put_heading(svg_preview& preview) {
   text_output& out = preview.out;
   put_line_of_text(out, heading_baseline, " font-size=\"14\" font-weight=\"bold\"");
-  put_name(out, name);
+  put_name(preview);
   put_text(out, ": ");
   if (preview.range.entries == 0) {
     put_text(out, "no entries</text>\n");
@@ -198,7 +318,8 @@ void put_heading(svg_preview& preview, const char* name) {
     put_count(out, preview.range.entries, " entry", " entries");
     put_text(out, "</text>\n");
   }
-  put_line_of_text(out, reading_baseline, "");
+  put_warning_lines(preview);
+  put_line_of_text(out, reading_baseline(preview), "");
   put_text(out, preview.range.entries == 0 ? no_entries_text : reading_text(preview.reading));
   put_text(out, "</text>\n");
 }
@@ -254,15 +375,36 @@ void put_clamped_mark(text_output& out, std::uint64_t x, std::uint64_t y, coordi
   put_text(out, "\"/>");
 }
 
+// The swatch's edge, over its text and mark: a line a pixel wide along the inside of its border,
+// its centre half a pixel in, so that it covers whole pixels.
+void put_edge(text_output& out, std::uint64_t x, std::uint64_t y, coordinate side) {
+  put_text(out, "<path class=\"edge\" d=\"M");
+  put_unsigned(out, x);
+  put_text(out, ".5 ");
+  put_unsigned(out, y);
+  put_text(out, ".5h");
+  put_unsigned(out, side - 1);
+  put_text(out, "v");
+  put_unsigned(out, side - 1);
+  put_text(out, "h-");
+  put_unsigned(out, side - 1);
+  put_text(out, "z\" fill=\"none\" stroke=\"");
+  put_text(out, edge_colour);
+  put_text(out, "\"/>");
+}
+
 }  // namespace
 
 void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
-                   const palette_range& range) {
+                   const palette_range& range, const palette_warnings& warnings) {
   start_text(preview.out, sink);
   preview.range = range;
+  preview.warnings = warnings;
   preview.reading = reading_of(range);
   preview.large = range.entries <= most_large_swatches;
   preview.drawn_range = empty_range();
+  clear(preview.name);
+  add_name(preview.name, name);
   text_output& out = preview.out;
   const std::uint64_t width = picture_width(preview);
   const std::uint64_t height = picture_height(preview);
@@ -273,13 +415,17 @@ void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
   put_unsigned(out, width);
   put_text(out, " ");
   put_unsigned(out, height);
-  put_text(out, "\" font-family=\"monospace\" font-size=\"11\">\n<title>");
-  put_name(out, name);
-  put_text(out, "</title>\n<rect");
+  put_text(out, "\"");
+  put_text(out, svg_style);
+  put_text(out, "<title>");
+  put_name(preview);
+  put_text(out, "</title>\n");
+  put_description(preview);
+  put_text(out, "<rect");
   put_attribute(out, "width", width);
   put_attribute(out, "height", height);
   put_text(out, " fill=\"#ffffff\"/>\n");
-  put_heading(preview, name);
+  put_heading(preview);
 }
 
 void draw_swatch(svg_preview& preview, const palette_entry& entry) {
@@ -289,7 +435,7 @@ void draw_swatch(svg_preview& preview, const palette_entry& entry) {
   const std::uint64_t column = drawn % swatches_a_row;
   const std::uint64_t row = drawn / swatches_a_row;
   const std::uint64_t x = margin + column * cell_of(size);
-  const std::uint64_t y = swatches_top + row * cell_of(size);
+  const std::uint64_t y = swatches_top(preview) + row * cell_of(size);
   const swatch_colour colour = colour_of(entry, preview.reading);
   const std::string_view ink = wants_dark_text(colour) ? dark_text : light_text;
   put_text(out, "<g>");
@@ -308,6 +454,7 @@ void draw_swatch(svg_preview& preview, const palette_entry& entry) {
   if (colour.clamped) {
     put_clamped_mark(out, x, y, size.side, ink);
   }
+  put_edge(out, x, y, size.side);
   put_text(out, "</g>\n");
   widen_range(preview.drawn_range, entry);
 }
@@ -319,11 +466,15 @@ void take_swatch(void* context, const palette_entry& entry) {
 int end_preview(svg_preview& preview) {
   text_output& out = preview.out;
   if (preview.range.clamped != 0) {
-    put_line_of_text(out, grid_bottom(preview) + footer_baseline, "");
+    const coordinate baseline = grid_bottom(preview) + footer_baseline;
+    put_line_of_text(out, baseline, "");
     put_unsigned(out, preview.range.clamped);
     put_text(out, " of ");
     put_count(out, preview.range.entries, " swatch", " swatches");
     put_text(out, clamped_count_text);
+    put_text(out, "</text>\n");
+    put_line_of_text(out, baseline + footer_line_step, "");
+    put_text(out, clamped_rule_text);
     put_text(out, "</text>\n");
   }
   put_text(out, "</svg>\n");

@@ -70,13 +70,20 @@ screenshot() {  # svg png
   [ -s "$2" ] || { cat "$2.log"; fail "the browser wrote no $2"; }
 }
 
-case_preview_browser() {
-  needs chromium-headless-shell python3
-  say "vorn preview's pictures as a browser draws them"
-  local pictures=$scratch/pictures name
-  mkdir -p "$pictures"
-  # A 6-bit ramp with text on dark and light swatches, a full 8-bit palette, a clamped one, one of
-  # small swatches, and the shipped sample.
+# Renders SVG with rsvg-convert, and with ImageMagick's own renderer (MSVG), into PNG.
+render_rsvg() {  # svg png
+  rsvg-convert --background-color=white -o "$2" "$1" >"$2.log" 2>&1 ||
+    { cat "$2.log"; fail "rsvg-convert on $1"; }
+}
+render_magick() {  # svg png
+  convert "msvg:$1" "PNG24:$2" >"$2.log" 2>&1 || { cat "$2.log"; fail "ImageMagick on $1"; }
+}
+
+# The pictures the renderers are shown, made in $pictures: a 6-bit ramp with text on dark and
+# light swatches, a full 8-bit palette, a clamped one, one of small swatches, a grid of colours
+# for the labels' contrast, white swatches (one clamped), a palette with a byte order mark and an
+# LF line, one of a long name with more than 256 entries and clamped ones, and the shipped sample.
+make_pictures() {
   awk 'BEGIN { for (i = 0; i < 64; i++) printf "%d %d %d\r\n", i, 63 - i, (i * 5) % 64 }' \
     >"$pictures/ramp.pal"
   awk 'BEGIN { for (i = 0; i < 256; i++) printf "%d %d %d\r\n", i, (i * 7) % 256, 255 - i }' \
@@ -84,17 +91,74 @@ case_preview_browser() {
   printf '0 0 0\r\n-20 128 400\r\n255 255 255\r\n70000 5 -1\r\n16 32 48\r\n' >"$pictures/clamped.pal"
   awk 'BEGIN { for (i = 0; i < 300; i++) printf "%d %d %d\r\n", (i * 3) % 256, i % 256, (i * 11) % 256 }' \
     >"$pictures/small.pal"
+  awk 'BEGIN { for (r = 0; r < 256; r += 51) for (g = 0; g < 256; g += 51) for (b = 0; b < 256; b += 85)
+                 printf "%d %d %d\r\n", r, g, b }' >"$pictures/grid.pal"
+  printf '255 255 255\r\n300 300 300\r\n250 250 250\r\n0 0 0\r\n' >"$pictures/white.pal"
+  printf '\357\273\2771 2 3\r\n4 5 6\n7 8 9\r\n' >"$pictures/warned.pal"
+  awk 'BEGIN { for (i = 0; i < 300; i++) printf "%d %d %d\r\n", i - 20, i % 256, 255 }' \
+    >"$pictures/long-name-of-a-palette-with-more-than-two-hundred-and-fifty-six-entries-some-clamped.pal"
   cp "$root/sample/o.pal" "$pictures/sample.pal"
-  for name in ramp full clamped small sample; do
-    "$prefix/bin/vorn" preview "$pictures/$name.pal" "$pictures/$name.svg"
-    screenshot "$pictures/$name.svg" "$pictures/$name.png"
-    local oracle=("$pictures/$name.pal")
-    # The sample holds a hexadecimal value, which the check's own reading does not take.
-    [ "$name" != sample ] || oracle=()
-    python3 "$here/preview/picture_check.py" check "$pictures/$name.svg" "$pictures/$name.png" \
-      "${oracle[@]}" >"$pictures/$name.check" 2>&1 || { cat "$pictures/$name.check"; fail "$name"; }
-    cat "$pictures/$name.check"
+  local name
+  for name in "$pictures"/*.pal; do
+    "$prefix/bin/vorn" preview "$name" "${name%.pal}.svg" 2>"${name%.pal}.warnings"
   done
-  expect_match "$pictures/clamped.check" '5 swatches drawn in their fills, 2 marked as clamped'
-  expect_match "$pictures/small.check" '300 swatches drawn in their fills, 0 marked'
+  expect_match "$pictures/warned.warnings" 'warning: the file starts with a UTF-8 byte order mark'
+  # The warned palette's picture says both warnings under its heading, which the checks see drawn.
+  expect_match "$pictures/warned.svg" '<text x="8" y="40">warning: the file starts with a UTF-8 byte order mark'
+  expect_match "$pictures/warned.svg" '<text x="8" y="58">warning: line 2: an LF that follows no CR'
+}
+
+# Checks what `renderer` drew of each named picture against the SVG and, but for the sample and
+# the warned palette (a hexadecimal value, a byte order mark and an LF, which the check's own
+# reading does not take), the palette.
+check_pictures() {  # renderer name...
+  local renderer=$1 name
+  shift
+  for name in "$@"; do
+    local oracle=("$pictures/$name.pal")
+    [ "$name" != sample ] && [ "$name" != warned ] || oracle=()
+    "render_$renderer" "$pictures/$name.svg" "$pictures/$name.$renderer.png"
+    python3 "$here/preview/picture_check.py" check "$pictures/$name.svg" \
+      "$pictures/$name.$renderer.png" "${oracle[@]}" >"$pictures/$name.$renderer.check" 2>&1 ||
+      { cat "$pictures/$name.$renderer.check"; fail "$name as $renderer draws it"; }
+    cat "$pictures/$name.$renderer.check"
+  done
+}
+
+render_browser() { screenshot "$@"; }
+
+case_preview_browser() {
+  needs chromium-headless-shell python3
+  say "vorn preview's pictures as a browser draws them, and each text element's extent"
+  local pictures=$scratch/pictures name sandbox=()
+  mkdir -p "$pictures"
+  make_pictures
+  check_pictures browser ramp full clamped small grid white warned sample
+  expect_match "$pictures/clamped.browser.check" '5 swatches drawn in their fills, 2 marked as clamped'
+  expect_match "$pictures/small.browser.check" '300 swatches drawn in their fills, 0 marked'
+  [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
+  printf -- '-32768 -32768 -32768\r\n32767 32767 32767\r\n' >"$pictures/widest.pal"
+  "$prefix/bin/vorn" preview "$pictures/widest.pal" "$pictures/widest.svg"
+  for name in clamped warned widest long-name-of-a-palette-with-more-than-two-hundred-and-fifty-six-entries-some-clamped; do
+    python3 "$here/preview/picture_check.py" page "$pictures/$name.svg" "$pictures/$name.html"
+    chromium-headless-shell --headless "${sandbox[@]}" --disable-gpu --no-first-run \
+      --disable-background-networking --disable-component-update --disable-sync \
+      --user-data-dir="$scratch/browser-profile-dom" --dump-dom "file://$pictures/$name.html" \
+      >"$pictures/$name.dom" 2>"$pictures/$name.dom.log" ||
+      { cat "$pictures/$name.dom.log"; fail "the browser on $name.html"; }
+    python3 "$here/preview/picture_check.py" extents "$pictures/$name.svg" "$pictures/$name.dom" ||
+      fail "a text element of $name outside the picture or its swatch"
+  done
+}
+
+case_preview_renderers() {
+  needs rsvg-convert convert python3
+  say "vorn preview's pictures as rsvg-convert and ImageMagick's own renderer draw them"
+  local pictures=$scratch/pictures renderer
+  mkdir -p "$pictures"
+  make_pictures
+  for renderer in rsvg magick; do
+    check_pictures "$renderer" clamped grid white warned sample
+    expect_match "$pictures/white.$renderer.check" '4 swatches drawn in their fills, 1 marked as clamped'
+  done
 }
