@@ -9,9 +9,10 @@
 #     `xxd -i o.pal`, at 1M and 10M lines (CR LF, three values 0-255 a line, from a seeded
 #     generator);
 #   - peak resident memory of palconv there and on a 100 MB line without CR;
-#   - vorn palette against palconv on the same palettes, paired in one hyperfine run, and, where
-#     valgrind is installed, the instructions each runs a line at 1M lines (callgrind's count,
-#     which the machine's load does not move);
+#   - vorn palette against palconv on the same palettes, paired in one hyperfine run, both over
+#     an old list (vorn renames its new list over it) and with none (removed before each run, as
+#     a clean build has none), and, where valgrind is installed, the instructions each runs a line
+#     at 1M lines (callgrind's count, which the machine's load does not move);
 #   - start to exit on the shipped sample: palconv and buildstamp against `cp o.pal copy.c` and
 #     `true`; and on a 2-line palette, vorn palette and vorn stamp against `cp small.pal copy.c`.
 # Each conversion runs under `sh -c`, palconv too, so that all pay the same shell start; the start
@@ -61,7 +62,8 @@ s/^\([^ ]*\) \([^ ]*\) \([^\r]*\)\r$/ \1, \2, \3,\r/
 $a }\r
 SED
 
-# Median seconds of each command of one hyperfine run, in the order given, one a line.
+# Median seconds of each command of one hyperfine run, in the order given, one a line. Options of
+# hyperfine may come among the commands: `--prepare CMD` before each of them gives each its own.
 medians() {  # runs command...
   local runs=$1
   shift
@@ -99,14 +101,22 @@ for lines in 1000000 10000000; do
   sed -f conversion.sed o.pal | cmp -s - o.c || echo "bench: the sed line makes another list" >&2
   runs=$(( lines > 1000000 ? 10 : 30 ))
   # palconv, its user-memory floor and vorn side by side, so that each pair of runs meets the same
-  # load.
-  read -r p u l c f v < <(medians "$runs" "$(in_shell "'$palconv'")" \
-                        "$(in_shell "./io_floor $output_bytes")" \
-                        "$(in_shell "./io_floor --plain $output_bytes")" "$(in_shell 'cat o.pal > o.c')" \
-                        "$(in_shell 'cat as_large_as_output.c > o.c')" \
-                        "$(in_shell "'$vorn' palette o.pal vorn.c")" | paste -s -d ' ')
-  cmp -s vorn.c o.c || echo "bench: vorn palette and palconv made different lists" >&2
-  vorn_rows+=("$((lines / 1000000))M lines:$p:$v")
+  # load. vorn runs over the list of its run before, and into a name whose list is removed before
+  # each run.
+  "$vorn" palette o.pal vorn.c
+  read -r p u l c f v n < <(medians "$runs" \
+                        --prepare true "$(in_shell "'$palconv'")" \
+                        --prepare true "$(in_shell "./io_floor $output_bytes")" \
+                        --prepare true "$(in_shell "./io_floor --plain $output_bytes")" \
+                        --prepare true "$(in_shell 'cat o.pal > o.c')" \
+                        --prepare true "$(in_shell 'cat as_large_as_output.c > o.c')" \
+                        --prepare true "$(in_shell "'$vorn' palette o.pal vorn.c")" \
+                        --prepare "rm -f no_old_list.c" \
+                        "$(in_shell "'$vorn' palette o.pal no_old_list.c")" | paste -s -d ' ')
+  cmp -s vorn.c o.c && cmp -s no_old_list.c o.c ||
+    echo "bench: vorn palette and palconv made different lists" >&2
+  vorn_rows+=("$((lines / 1000000))M lines, over an old list:$p:$v"
+              "$((lines / 1000000))M lines, no old list:$p:$n")
   if [ "$lines" -eq 1000000 ] && command -v valgrind >/dev/null; then
     instruction_rows+=("$((lines / 1000000))M lines:$(instructions_a_line "$lines" "$palconv"):$(
       instructions_a_line "$lines" "$vorn" palette o.pal vorn.c)")
@@ -129,10 +139,10 @@ row "100 MB line, no CR" "$(ms "$p")" - - - "$(ms "$c")" - - - - - "$(ratio "$p"
   "$(peak_rss_kib)"
 
 echo
-printf '%-19s %10s %10s %13s\n' "vorn palette" palconv_ms vorn_ms vorn/palconv
+printf '%-29s %10s %10s %13s\n' "vorn palette" palconv_ms vorn_ms vorn/palconv
 for row in "${vorn_rows[@]}"; do
   IFS=: read -r name p v <<<"$row"
-  printf '%-19s %10s %10s %13s\n' "$name" "$(ms "$p")" "$(ms "$v")" "$(ratio "$v" "$p")"
+  printf '%-29s %10s %10s %13s\n' "$name" "$(ms "$p")" "$(ms "$v")" "$(ratio "$v" "$p")"
 done
 
 if [ "${#instruction_rows[@]}" -gt 0 ]; then

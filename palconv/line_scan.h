@@ -1,6 +1,6 @@
-// What the converter's fast path needs to know of the bytes a line starts with: which are
-// non-digits, which are spaces, where its separators must be, and which are '0', where a leading
-// zero may be; and where the lines of a longer span of bytes end.
+// What the converter's fast path needs to know of the bytes a line starts with: which are digits,
+// and which are spaces or '0's (a separator must be a space, and a long field must not start with
+// a '0'); and where the lines of a longer span of bytes end.
 #pragma once
 
 #include <cstddef>
@@ -19,10 +19,12 @@ inline constexpr std::size_t line_ends_span = 64;
 
 // Facts of the 16 bytes from a line's start, one bit a byte: bit i for byte i.
 struct line_bits {
-  std::uint32_t non_digits;  // bytes other than '0' to '9'
-  std::uint32_t zeros;       // '0' bytes
-  std::uint32_t spaces;      // ' ' bytes
+  std::uint32_t digits;            // '0' to '9'
+  std::uint32_t spaces_and_zeros;  // ' ' and '0' bytes
 };
+
+// A byte is ' ' or '0' exactly when it is '0' with this bit set: they differ in this bit alone.
+inline constexpr unsigned char space_zero_difference = ' ' ^ '0';
 
 // A scanner's two scans: the line bits of the 16 bytes from `bytes`, and the CRs of the 64 bytes
 // from `bytes` (bit i for byte i); all the bytes must be readable.
@@ -77,8 +79,8 @@ inline line_bits scan_word(const char* bytes) {
   const std::uint64_t word = little_endian_word(bytes);
   const std::uint64_t not_digit = ((word & high_nibbles) ^ (0x30 * each_byte)) |
                                   (((word & low_nibbles) + 6 * each_byte) & high_nibbles);
-  return {gathered(top_bits_of_nonzero_bytes(not_digit)), bytes_equal_to(word, '0'),
-          bytes_equal_to(word, ' ')};
+  return {gathered(~top_bits_of_nonzero_bytes(not_digit) & top_bits),
+          bytes_equal_to(word | (space_zero_difference * each_byte), '0')};
 }
 
 }  // namespace line_scan_detail
@@ -87,9 +89,8 @@ inline line_bits scan_word(const char* bytes) {
 inline line_bits scan_line_portably(const char* bytes) {
   const line_bits low = line_scan_detail::scan_word(bytes);
   const line_bits high = line_scan_detail::scan_word(bytes + line_scan_detail::word_bytes);
-  return {low.non_digits | high.non_digits << line_scan_detail::word_bytes,
-          low.zeros | high.zeros << line_scan_detail::word_bytes,
-          low.spaces | high.spaces << line_scan_detail::word_bytes};
+  return {low.digits | high.digits << line_scan_detail::word_bytes,
+          low.spaces_and_zeros | high.spaces_and_zeros << line_scan_detail::word_bytes};
 }
 
 inline std::uint64_t scan_line_ends_portably(const char* bytes) {
@@ -109,17 +110,19 @@ inline std::uint32_t marked_bytes(__m128i bytes) {
 }
 
 // One 16-byte compare with SSE2: moved down by '0' - 0x80, as signed bytes, the digits are -128
-// to -119 and every other byte is above; the compares give 0xFF for each non-digit, each '0' and
-// each space, and movemask gathers their top bits.
+// to -119 and every other byte is above; the compares give 0xFF for each digit and for each space
+// or '0', and movemask gathers their top bits.
 inline line_bits scan_line(const char* bytes) {
   __m128i window{};
   std::memcpy(&window, bytes, line_window);
   constexpr int digits_to_lowest = 0x80 - '0';
-  constexpr int highest_digit = -0x80 + 9;
+  constexpr int above_digits = -0x80 + 10;
   const __m128i moved = _mm_add_epi8(window, _mm_set1_epi8(static_cast<char>(digits_to_lowest)));
-  const __m128i non_digit = _mm_cmpgt_epi8(moved, _mm_set1_epi8(static_cast<char>(highest_digit)));
-  return {marked_bytes(non_digit), marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8('0'))),
-          marked_bytes(_mm_cmpeq_epi8(window, _mm_set1_epi8(' ')))};
+  const __m128i digit = _mm_cmplt_epi8(moved, _mm_set1_epi8(static_cast<char>(above_digits)));
+  const __m128i space_or_zero =
+      _mm_cmpeq_epi8(_mm_or_si128(window, _mm_set1_epi8(static_cast<char>(space_zero_difference))),
+                     _mm_set1_epi8('0'));
+  return {marked_bytes(digit), marked_bytes(space_or_zero)};
 }
 
 // Four 16-byte compares with SSE2.

@@ -14,12 +14,11 @@ using namespace test_support;
 
 // The line bits of a window, byte by byte, straight from their definition.
 line_bits expected_bits(const std::string& window) {
-  line_bits bits{0, 0, 0};
+  line_bits bits{0, 0};
   for (std::size_t i = 0; i < line_window; ++i) {
     const char c = window[i];
-    bits.non_digits |= c >= '0' && c <= '9' ? 0 : 1U << i;
-    bits.zeros |= c == '0' ? 1U << i : 0;
-    bits.spaces |= c == ' ' ? 1U << i : 0;
+    bits.digits |= c >= '0' && c <= '9' ? 1U << i : 0;
+    bits.spaces_and_zeros |= c == ' ' || c == '0' ? 1U << i : 0;
   }
   return bits;
 }
@@ -44,16 +43,15 @@ std::string every_byte_everywhere(std::size_t tail) {
 
 // Every byte value at every place of the window, in windows of every alignment, so that each
 // scanner meets '/' and ':' beside the digits, and bytes with the top bit set, in every lane.
-TEST(ScanLine, MarksExactlyTheNonDigitsZerosAndSpaces) {
+TEST(ScanLine, MarksExactlyTheDigitsAndTheSpacesAndZeros) {
   const std::string bytes = every_byte_everywhere(line_window);
   for (std::size_t start = 0; start + line_window <= bytes.size(); ++start) {
     const std::string window = bytes.substr(start, line_window);
     const line_bits expected = expected_bits(window);
     for (const named_scanner& s : both_scanners) {
       const line_bits bits = s.scan.window(bytes.data() + start);
-      ASSERT_EQ(bits.non_digits, expected.non_digits) << s.name << " at " << start;
-      ASSERT_EQ(bits.zeros, expected.zeros) << s.name << " at " << start;
-      ASSERT_EQ(bits.spaces, expected.spaces) << s.name << " at " << start;
+      ASSERT_EQ(bits.digits, expected.digits) << s.name << " at " << start;
+      ASSERT_EQ(bits.spaces_and_zeros, expected.spaces_and_zeros) << s.name << " at " << start;
     }
   }
 }
@@ -76,14 +74,18 @@ TEST(ScanLine, MarksExactlyTheCarriageReturnsOfASpan) {
   }
 }
 
-// The bytes on each side of each class: '/' and ':' round the digits, '/' '0' '1' round zero.
+// The bytes on each side of each class: '/' and ':' round the digits, '/' '0' '1' round zero,
+// '\x1f' ' ' '!' round the space, and the bytes that differ from ' ' or '0' in one other bit.
 TEST(ScanLine, TheNeighboursOfEachClassAreOutsideIt) {
   const std::string window = "/0123456789:/9:0";
+  const std::string spaces("\x1f !\x10\x00\x22\x24 \x28\x60\xa0\x70\xb0\x38\x34\x32", line_window);
   for (const named_scanner& s : both_scanners) {
     const line_bits bits = s.scan.window(window.data());
-    EXPECT_EQ(bits.non_digits, 0b0101'1000'0000'0001U) << s.name;
-    EXPECT_EQ(bits.zeros, 0b1000'0000'0000'0010U) << s.name;
-    EXPECT_EQ(bits.spaces, 0U) << s.name;
+    EXPECT_EQ(bits.digits, 0b1010'0111'1111'1110U) << s.name;
+    EXPECT_EQ(bits.spaces_and_zeros, 0b1000'0000'0000'0010U) << s.name;
+    const line_bits near_spaces = s.scan.window(spaces.data());
+    EXPECT_EQ(near_spaces.digits, 0b1110'0000'0000'0000U) << s.name;
+    EXPECT_EQ(near_spaces.spaces_and_zeros, 0b0000'0000'1000'0010U) << s.name;
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <string_view>
@@ -316,10 +317,10 @@ void write_entry(conversion& run, std::string_view line) {
 }
 
 // A line's bytes from its start, as far as the fast path reads them: the 16 it scans, and the
-// last field's 8-byte copy, which starts at most 10 bytes in.
-constexpr std::size_t fast_path_reach = 18;
+// 8-byte copy from the second space, which is at most 9 bytes in.
+constexpr std::size_t fast_path_reach = 17;
 static_assert(fast_path_reach >= line_window);
-static_assert(fast_path_reach >= 2 * most_plain_digits + 2 + field_word);
+static_assert(fast_path_reach >= 2 * most_plain_digits + 1 + field_word);
 
 // Where the CR of a plain line can be, at the furthest: "9999 9999 9999" CR LF.
 constexpr std::size_t furthest_plain_cr = 3 * most_plain_digits + 2;
@@ -332,17 +333,20 @@ struct line_shape {
   bool plain;
 };
 
-// A plain line's separators as one key: its spaces' bits and its CR's bit, three bits in all.
-// The key of a line whose non-digits before its CR are not exactly two spaces, or whose fields
-// are not all one to four digits long, is no plain key.
+// A line's key is the bits of its non-digits up to its CR, the CR's included; a plain line's is
+// its two spaces' bits and its CR's, three bits in all. The key of a line whose non-digits before
+// its CR are not exactly two, or whose fields are not all one to four digits long, is no plain
+// key. A slot also says which of the line's spaces and '0's it must have: its separators must be
+// spaces, and the fields of two digits or more must not start with a '0'.
 struct plain_key {
-  std::uint16_t key;  // 0 in a slot no plain key takes
+  std::uint32_t expected;  // the key in the low 16 bits, the separators' bits above; 0 when free
   std::uint8_t first;
   std::uint8_t second;
-  // The bits of the fields' first bytes, for the fields of two digits or more: a '0' there is a
-  // leading zero. 32 bits wide, so that a slot is 8 bytes, whose index scales in one step.
-  std::uint32_t long_field_starts;
+  std::uint16_t checked;  // the separators' bits and those of the long fields' first bytes
 };
+
+// Where a slot's separators' bits are in what a line is checked against.
+constexpr int separators_shift = 16;
 
 // The plain keys by a multiplicative hash: a key's slot is the top 8 bits of its 32-bit product
 // with shape_hash, which no two of the 64 plain keys share (found by a search, checked below).
@@ -366,15 +370,18 @@ constexpr plain_key_table make_plain_keys() {
   for (std::size_t first = 1; first <= most_plain_digits; ++first) {
     for (std::size_t second = first + 2; second <= first + 1 + most_plain_digits; ++second) {
       for (std::size_t cr = second + 2; cr <= second + 1 + most_plain_digits; ++cr) {
-        const auto key = static_cast<std::uint32_t>(1U << first | 1U << second | 1U << cr);
+        const auto spaces = static_cast<std::uint32_t>(1U << first | 1U << second);
+        const auto key = spaces | 1U << cr;
         const auto long_field = [](std::size_t start, std::size_t end) {
           return end - start > 1 ? 1U << start : 0U;
         };
         plain_key& slot = table.slots[shape_slot(key)];
-        table.keys_apart = table.keys_apart && slot.key == 0;
-        slot = {static_cast<std::uint16_t>(key), static_cast<std::uint8_t>(first),
-                static_cast<std::uint8_t>(second),
-                long_field(0, first) | long_field(first + 1, second) | long_field(second + 1, cr)};
+        table.keys_apart = table.keys_apart && slot.expected == 0;
+        slot = {
+            key | spaces << separators_shift, static_cast<std::uint8_t>(first),
+            static_cast<std::uint8_t>(second),
+            static_cast<std::uint16_t>(spaces | long_field(0, first) |
+                                       long_field(first + 1, second) | long_field(second + 1, cr))};
       }
     }
   }
@@ -386,42 +393,47 @@ static_assert(plain_keys.keys_apart, "shape_hash gives each plain key a slot of 
 
 // The shape of the line at `line`, whose CR is `cr` bytes in and whose window has `bits`. It is
 // plain when its key is a plain key, its separators are spaces, no field has a leading zero (a
-// '0' first in a field of two digits or more) and an LF follows the CR.
+// '0' first in a field of two digits or more) and an LF follows the CR: all in one test, so that
+// a line costs one branch.
 inline line_shape shape_of_line(const char* line, const line_bits& bits, std::size_t cr) {
-  const std::uint32_t cr_bit = std::uint32_t{1} << cr;
-  const std::uint32_t separators = bits.non_digits & (cr_bit - 1);
-  const std::uint32_t key = separators | cr_bit;
+  const std::uint32_t up_to_cr = (std::uint32_t{2} << cr) - 1;
+  const std::uint32_t key = ~bits.digits & up_to_cr;
   const plain_key& slot = plain_keys.slots[shape_slot(key)];
-  const std::uint32_t leading_zeros = bits.zeros & slot.long_field_starts;
-  const std::uint32_t strays = (separators & ~bits.spaces) | leading_zeros;
-  return {slot.first, slot.second,
-          (static_cast<int>(slot.key == key) & static_cast<int>(strays == 0) &
-           static_cast<int>(line[cr + 1] == line_feed)) != 0};
+  const std::uint32_t found = key | (bits.spaces_and_zeros & slot.checked) << separators_shift;
+  const std::uint32_t wrong =
+      (found ^ slot.expected) | static_cast<std::uint32_t>(line[cr + 1] != line_feed);
+  return {slot.first, slot.second, wrong == 0};
 }
 
-// The entry of a plain line, each piece put at its own offset from `to`, so that no piece waits
-// for the one before it: " " at 0, the first field at 1, ", " after it at first + 1, the second
-// at first + 3, ", " at second + 2, the third at second + 4 and ",\r\n" at cr + 3. Each field is
-// copied as a whole word and the entry's end as a whole 4-byte piece; the later pieces overwrite
-// what the words put past their fields.
+// A plain entry's end and the " " that starts the next entry, put as one 4-byte piece.
+constexpr std::string_view plain_entry_end = ",\r\n ";
+static_assert(plain_entry_end.substr(0, entry_end.size()) == entry_end &&
+              plain_entry_end.substr(entry_end.size()) == entry_start);
+static_assert(copy_overrun >= entry_start.size());
+
+// The entry of a plain line, whose " " the entry before it has put at `to`. A plain entry is its
+// line with a ',' before each space and before the CR: the first field is copied to 1, the line
+// from its first space on to first + 2 and from its second space on to second + 3, each as a
+// whole word, and then the commas go at first + 1 and second + 2, and ",\r\n " at cr + 3, over
+// what the words put there. Each piece goes at its own offset from `to`, so that no piece waits
+// for the one before it; the entry touches a byte past its end.
 inline char* put_plain_entry(char* to, const char* line, const line_shape& shape, std::size_t cr) {
-  constexpr std::size_t entry_end_piece = 4;
-  static_assert(entry_end.size() < entry_end_piece && copy_overrun >= entry_end_piece);
   const std::size_t first = shape.first;
   const std::size_t second = shape.second;
-  put(to, entry_start);
   std::memcpy(to + 1, line, field_word);
-  put(to + first + 1, value_separator);
-  std::memcpy(to + first + 3, line + first + 1, field_word);
-  put(to + second + 2, value_separator);
-  std::memcpy(to + second + 4, line + second + 1, field_word);
-  std::memcpy(to + cr + 3, ",\r\n", entry_end_piece);
+  std::memcpy(to + first + 2, line + first, field_word);
+  std::memcpy(to + second + 3, line + second, field_word);
+  to[first + 1] = value_separator[0];
+  to[second + 2] = value_separator[0];
+  put(to + cr + 3, plain_entry_end);
   return to + cr + 3 + entry_end.size();
 }
 
 // Where the fast path is: the line it is at, where its output goes, and the lines read so far.
+// The line is where the last CR of the span before it left it, so it is kept as an offset from
+// the span, which the next line's start then is without a look at this one.
 struct fast_path_place {
-  const char* line;
+  std::ptrdiff_t start;  // of the line from the span's first byte; below 0 when it began before
   char* to;
   std::uint64_t lines;
 };
@@ -432,27 +444,28 @@ struct fast_path_place {
 template <typename window_scan>
 inline bool convert_span_lines(fast_path_place& place, const char* span, std::uint64_t ends,
                                window_scan scan) {
-  const char* line = place.line;
+  std::ptrdiff_t start = place.start;
   char* to = place.to;
   std::uint64_t lines = place.lines;
   bool all_plain = true;
   for (; ends != 0; ends &= ends - 1) {
-    const auto cr =
-        static_cast<std::size_t>(span + static_cast<unsigned>(std::countr_zero(ends)) - line);
+    const auto end = static_cast<std::ptrdiff_t>(std::countr_zero(ends));
+    const auto cr = static_cast<std::size_t>(end - start);
     if (cr > furthest_plain_cr) {
       all_plain = false;
       break;
     }
+    const char* const line = span + start;
     const line_shape shape = shape_of_line(line, scan(line), cr);
     if (!shape.plain) {
       all_plain = false;
       break;
     }
     to = put_plain_entry(to, line, shape, cr);
-    line += cr + 2;
+    start = end + 2;
     ++lines;
   }
-  place = {line, to, lines};
+  place = {start, to, lines};
   return all_plain;
 }
 
@@ -474,25 +487,31 @@ void convert_plain_lines_scanned_by(conversion& run, window_scan scan, line_ends
   }
   const char* const last_span = in.bytes + (in.data_end - span_reach);
   const char* span = in.bytes + in.position;
-  fast_path_place place{span, run.out.bytes + run.out.used, run.lines};
+  fast_path_place place{0, run.out.bytes + run.out.used, run.lines};
+  put(place.to, entry_start);
   const char* const block_end = run.out.bytes + palette_block_size;
+  constexpr auto span_size = static_cast<std::ptrdiff_t>(line_ends_span);
+  constexpr auto longest_plain_start = -static_cast<std::ptrdiff_t>(furthest_plain_cr);
   while (convert_span_lines(place, span, scan_ends(span), scan)) {
     // No CR left in the span: the next one starts where it stopped, unless the line is too long
     // to be plain by then.
     span += line_ends_span;
-    if (span > last_span || span > place.line + furthest_plain_cr) {
+    place.start -= span_size;
+    if (span > last_span || place.start < longest_plain_start) {
       break;
     }
     if (place.to >= block_end) {
+      // The next entry's " " lies past what is moved to the block's start.
       finish_output(run, place.to);
       place.to = output_position(run);
+      put(place.to, entry_start);
       if (failed(run)) {
         break;
       }
     }
   }
   finish_output(run, place.to);
-  in.position = static_cast<std::size_t>(place.line - in.bytes);
+  in.position = static_cast<std::size_t>(span + place.start - in.bytes);
   run.lines = place.lines;
 }
 

@@ -359,6 +359,83 @@ TEST(ConvertPalette, InputSizesAroundWindowAndBlockEnds) {
   }
 }
 
+// Plain lines of `size` bytes in all (at least 7): lines of 10 bytes, then one of 7 to 16.
+std::string plain_lines_totalling(std::size_t size) {
+  constexpr std::size_t longest_plain_line = 16;
+  std::string lines;
+  while (size - lines.size() > longest_plain_line) {
+    lines += "12 345 6\r\n";
+  }
+  const std::size_t digits = size - lines.size() - 4;
+  const std::size_t first = digits - 2 < 4 ? digits - 2 : 4;
+  const std::size_t second = digits - first - 1 < 4 ? digits - first - 1 : 4;
+  return lines + std::string(first, '7') + " " + std::string(second, '8') + " " +
+         std::string(digits - first - second, '9') + "\r\n";
+}
+
+// Inputs whose data ends in each way a fast path's last span can meet, after plain lines that put
+// that end at every offset of a span and of a line's reach from where the fast path starts: the
+// bytes the source leaves after the data (as an earlier, longer read would) and those after a
+// 0x1A make another list if they are read as data, so the list shows a span that runs past the
+// data's end.
+TEST(ConvertPalette, NothingPastTheDataIsRead) {
+  const struct {
+    std::string ending;
+    std::string past_data;
+    const char* why;
+  } cases[] = {
+      {"1 2 3\r", "\n4 5 6\r\n7 8 9\r\n", "its CR last, an LF after it"},
+      {"1 2", " 3\r\n4 5 6\r\n", "a line cut short, its rest after it"},
+      {"1 2 3\r\n", "4 5 6\r\n7 8 9\r\n", "a whole line, more lines after it"},
+      {"1 2 3\r\n1 2\x1a 3\r\n4 5 6\r\n", "7 8 9\r\n", "a 0x1A in a line, its rest after it"},
+      {"1 2 3\r\x1a\n4 5 6\r\n", "7 8 9\r\n", "a 0x1A between a CR and its LF"},
+      {"1 2 3\r\n\x1a"
+       "4 5 6\r\n",
+       "7 8 9\r\n", "a 0x1A starting a line"},
+  };
+  // After a line that is not plain, which the general path takes, the fast path starts anew.
+  const std::string general_line = "-1 2 3\r\n";
+  constexpr std::size_t least_plain_bytes = 100;
+  for (const auto& c : cases) {
+    for (std::size_t plain_bytes = least_plain_bytes;
+         plain_bytes < least_plain_bytes + line_ends_span + line_window + 2; ++plain_bytes) {
+      const std::string input = general_line + plain_lines_totalling(plain_bytes) + c.ending;
+      const std::string expected = reference_list(input);
+      for (const named_scanner& m : both_scanners) {
+        memory_source source{input};
+        source.past_data = c.past_data;
+        ASSERT_EQ(run_conversion(source, {}, m.scan).output, expected)
+            << c.why << ", after " << plain_bytes << " bytes of plain lines, " << m.name;
+      }
+    }
+  }
+}
+
+// An input block filled to its end, whose last lines are the shortest plain lines, with the place
+// where the fast path starts moved through every offset of a span: the last span's lines are read
+// as far as a line's reach, which must end within the block, in a work space that is fresh on the
+// heap, so that the sanitizers see a read past its end.
+TEST(ConvertPalette, TheLastSpanOfAFullBlockStaysInIt) {
+  const std::string shortest_lines = plain_lines_totalling(7) + plain_lines_totalling(7);
+  constexpr std::size_t shortest_line_count = 10;
+  for (std::size_t shift = 0; shift < line_ends_span + line_window + 2; ++shift) {
+    std::string input(shift, 'x');
+    input += "\r\n";
+    const std::size_t tail = shortest_line_count * shortest_lines.size() / 2;
+    input += plain_lines_totalling(palette_block_size - input.size() - tail);
+    for (std::size_t i = 0; i < shortest_line_count / 2; ++i) {
+      input += shortest_lines;
+    }
+    ASSERT_EQ(input.size(), palette_block_size);
+    const std::string expected = reference_list(input);
+    for (const named_scanner& m : both_scanners) {
+      const auto fresh = std::make_unique<palette_buffers>();
+      ASSERT_EQ(run_conversion({input}, {}, m.scan, *fresh).output, expected)
+          << "shifted by " << shift << ", " << m.name;
+    }
+  }
+}
+
 TEST(ConvertPalette, ReadsAndWritesInBlocks) {
   const std::string input = many_palette_lines(20000);
   const outcome result = run_conversion({input});

@@ -92,6 +92,11 @@ constexpr colour_word colour_words[] = {
     {"never", colour_choice::never},
 };
 
+constexpr std::string_view from_option = "--from=";
+constexpr std::string_view to_option = "--to=";
+constexpr std::string_view levels_option = "--levels=";
+constexpr std::string_view gimp_output_word = "gpl";
+
 // Whether `argument` starts as --default-epoch= does.
 bool is_default_epoch(std::string_view argument) {
   return argument.substr(0, default_epoch_option.size()) == default_epoch_option;
@@ -118,7 +123,9 @@ vorn_call call_for(vorn_job job) {
           nullptr,
           call_problem::none,
           nullptr,
-          0};
+          0,
+          classic_form,
+          palette_output::list};
 }
 
 vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) {
@@ -130,7 +137,40 @@ vorn_call wrong_call(call_problem problem, const char* culprit, int path_count) 
 }
 
 // What an option read found.
-enum class option_found { taken, unknown, bad_color };
+enum class option_found { taken, unknown, bad_color, bad_format, bad_levels };
+
+// Whether `argument` starts with `option`, and if so, takes it off.
+bool take_option(std::string_view& argument, std::string_view option) {
+  if (argument.substr(0, option.size()) != option) {
+    return false;
+  }
+  argument.remove_prefix(option.size());
+  return true;
+}
+
+bool is_from_option(std::string_view argument) {
+  return argument.substr(0, from_option.size()) == from_option;
+}
+
+// Reads --from=FORMAT, and for `job` --levels=LEVELS and --to=FORMAT, into `call`.
+option_found read_format_option(vorn_job job, std::string_view argument, vorn_call& call) {
+  if (take_option(argument, from_option)) {
+    return format_named(argument, &call.form.format) ? option_found::taken
+                                                     : option_found::bad_format;
+  }
+  if (job == vorn_job::show) {
+    return option_found::unknown;
+  }
+  if (take_option(argument, levels_option)) {
+    call.form.six_bit_levels = argument == "6";
+    return argument == "6" || argument == "8" ? option_found::taken : option_found::bad_levels;
+  }
+  if (job == vorn_job::palette && take_option(argument, to_option)) {
+    call.to = palette_output::gimp_palette;
+    return argument == gimp_output_word ? option_found::taken : option_found::bad_format;
+  }
+  return option_found::unknown;
+}
 
 // Reads --color=WHEN, or --color alone, which is --color=always, into `call`.
 option_found read_colour(std::string_view argument, vorn_call& call) {
@@ -159,9 +199,11 @@ option_found read_option(const subcommand_form& form, const char* argument, vorn
         call.fatal_warnings = true;
         return option_found::taken;
       }
-      return option_found::unknown;
-    case option_set::show:
-      return read_colour(argument, call);
+      return read_format_option(form.job, argument, call);
+    case option_set::show: {
+      const option_found found = read_format_option(form.job, argument, call);
+      return found != option_found::unknown ? found : read_colour(argument, call);
+    }
     case option_set::stamp:
       break;
   }
@@ -197,6 +239,7 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
   const char* paths[most_paths] = {nullptr, nullptr};
   int path_count = 0;
   bool options_done = false;
+  bool from_given = false;
   for (int i = 2; i < argc; ++i) {
     const char* const argument = argv[i];
     if (!options_done && argument[0] == '-') {
@@ -211,6 +254,12 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
       if (found == option_found::bad_color) {
         return wrong_call(call_problem::bad_color, argument, 0);
       }
+      if (found == option_found::bad_format || found == option_found::bad_levels) {
+        return wrong_call(
+            found == option_found::bad_format ? call_problem::bad_format : call_problem::bad_levels,
+            argument, 0);
+      }
+      from_given = from_given || is_from_option(argument);
       if (form.options == option_set::stamp && is_default_epoch(argument) &&
           !good_default_epoch(argument)) {
         return wrong_call(call_problem::bad_default_epoch, argument, 0);
@@ -235,6 +284,12 @@ vorn_call read_arguments(int argc, const char* const* argv, const subcommand_for
     call.input = paths[0];
   } else {
     call.output = paths[0];
+  }
+  if (call.input != nullptr && !from_given) {
+    call.form.format = format_of_name(call.input);
+  }
+  if (call.form.six_bit_levels && !holds_8_bit_colours(call.form.format)) {
+    return wrong_call(call_problem::levels_of_no_depth, nullptr, 0);
   }
   return call;
 }
@@ -296,6 +351,21 @@ void print_wrong_call(std::FILE* out, const vorn_call& call) {
     case call_problem::bad_color:
       add_name(line, call.culprit);
       add_text(line, ": WHEN must be auto, always or never");
+      break;
+    case call_problem::bad_format:
+      add_name(line, call.culprit);
+      add_text(line, is_from_option(call.culprit)
+                         ? ": FORMAT must be gpl, jasc, act, hex, png, raw or classic"
+                         : ": FORMAT must be gpl");
+      break;
+    case call_problem::bad_levels:
+      add_name(line, call.culprit);
+      add_text(line, ": LEVELS must be 6 (6-bit DAC levels) or 8 (the values as they are)");
+      break;
+    case call_problem::levels_of_no_depth:
+      add_text(line,
+               "--levels=6 takes a palette of 8-bit colours (gpl, jasc, act, hex or png); the "
+               "classic format and raw bytes are written as they are");
       break;
     case call_problem::empty_path:
       add_text(line, "an empty path names no file");

@@ -5,6 +5,8 @@
 
 #include <cstdio>
 
+#include "palette_command.h"
+#include "palette_formats.h"
 #include "show_command.h"
 
 // `help`: a subcommand's --help or -h, whose usage is to be printed (print_subcommand_help).
@@ -18,6 +20,9 @@ enum class call_problem {
   unknown_option,      // `culprit` is the option
   bad_default_epoch,   // `culprit` is the --default-epoch=COUNT argument
   bad_color,           // `culprit` is the --color=WHEN argument
+  bad_format,          // `culprit` is the --from=FORMAT or --to=FORMAT argument
+  bad_levels,          // `culprit` is the --levels=LEVELS argument
+  levels_of_no_depth,  // --levels=6 for a palette of no stated depth (classic or raw)
   empty_path,
   path_count,  // `path_count` paths were given
 };
@@ -37,6 +42,10 @@ struct vorn_call {
   call_problem problem;
   const char* culprit;
   int path_count;
+  // --from=FORMAT, else the format of the input's name, and --levels=6, for vorn_job::palette,
+  // preview and show (--levels for the first two alone).
+  palette_form form;
+  palette_output to;  // --to=FORMAT, for vorn_job::palette
 };
 
 // The one line that a wrong call gets on standard error after the line that says what is wrong.
@@ -50,8 +59,9 @@ inline constexpr const char* vorn_usage_line =
 // argument that starts with '-' is an option, up to a "--", after which every one is a path;
 // --help or -h among a subcommand's options asks for its usage, whatever else is given. An
 // unknown subcommand or option, an empty path, a COUNT that is no clock count (decimal digits,
-// 0 to 4294967295), a WHEN that is none of auto, always and never, or too few or too many paths,
-// is a wrong call.
+// 0 to 4294967295), a WHEN that is none of auto, always and never, a FORMAT or LEVELS that names
+// none, --levels=6 for a palette read in the classic format or as raw bytes, or too few or too
+// many paths, is a wrong call.
 vorn_call parse_vorn_call(int argc, const char* const* argv);
 
 // Prints the usage of the subcommand of the help call `call`, on `out`.

@@ -51,6 +51,14 @@ constexpr const char* usage =
     "           the date and time of the build, or of SOURCE_DATE_EPOCH when set and not empty;\n"
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
     "           is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
+    "  --from=FORMAT  for palette, preview and show, reads INPUT as gpl (GIMP), jasc (JASC-PAL),\n"
+    "           act (Adobe colour table), hex (one #rrggbb a line), png (an indexed PNG's\n"
+    "           palette), raw (byte triples) or classic; without it, a name that ends in .gpl,\n"
+    "           .act, .hex or .png is read in that format, and any other is classic; every\n"
+    "           list has the classic list's layout, and 8-bit colours are drawn as they are\n"
+    "  --levels=6  for palette and preview, writes each 8-bit colour value as a 6-bit DAC level,\n"
+    "           round(v * 63 / 255), and preview draws the colours of those levels\n"
+    "  --to=gpl for palette, writes OUTPUT as a GIMP palette of the colours preview draws\n"
     "  --       ends the options: every argument after it is a path, even one starting with -\n"
     "  -h, --help  prints this text, and after a subcommand that subcommand's own;\n"
     "           --version prints vorn's version\n"
@@ -106,14 +114,14 @@ int main(int argc, char** argv) {
   clean_up_on_interrupts();
   switch (call.job) {
     case vorn_job::palette:
-      return convert_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
-                                  stderr);
+      return convert_palette_as(system_file_calls, call.input, call.output, call.form, call.to,
+                                call.fatal_warnings, stderr);
     case vorn_job::preview:
-      return preview_palette_file(system_file_calls, call.input, call.output, call.fatal_warnings,
-                                  stderr);
+      return preview_palette_as(system_file_calls, call.input, call.output, call.form,
+                                call.fatal_warnings, stderr);
     case vorn_job::show:
-      return show_palette_file(system_file_calls, call.input, colours_output(call.colour), stdout,
-                               stderr);
+      return show_palette_as(system_file_calls, call.input, call.form, colours_output(call.colour),
+                             stdout, stderr);
     case vorn_job::help:
       print_subcommand_help(stdout, call);
       return finish_answer("vorn", stdout, stderr);

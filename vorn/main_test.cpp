@@ -851,7 +851,7 @@ TEST(Vorn, ACtrlBreakLeavesTheOldListOrNoneAndNoNewVersion) {
 #else
   if (running_under_wine()) {
     GTEST_SKIP() << "Wine delivers no console event to another process; the handler is tested "
-                    "in-process (ReplaceFile.ACtrlBreakRemovesTheNewVersion)";
+                    "in-process (ReplaceFile.ACtrlBreakRemovesTheNewVersionAndNothingElse)";
   }
   for (const bool old_list : {true, false}) {
     const scratch_dir dir;

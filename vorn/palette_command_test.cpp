@@ -181,8 +181,15 @@ TEST(ConvertPaletteFile, ALinkThatLeadsNowhereNamesNoFile) {
     if (c.as_palette) {
       const run_result result = convert_in(files.dir, system_file_calls, c.link, output);
       EXPECT_EQ(result.exit_status, 1) << why;
-      EXPECT_EQ(result.messages,
-                std::string("vorn: cannot open ") + c.link + ": " + std::strerror(c.error) + "\n")
+#ifdef _WIN32
+      // Windows' C runtime has no words for ELOOP: vorn gives its own.
+      const std::string reason = c.error == ELOOP
+                                     ? "a loop of symbolic links, or too long a chain of them"
+                                     : std::strerror(c.error);
+#else
+      const std::string reason = std::strerror(c.error);
+#endif
+      EXPECT_EQ(result.messages, std::string("vorn: cannot open ") + c.link + ": " + reason + "\n")
           << why;
       EXPECT_EQ(files.made(), nothing) << why;
     } else {
@@ -402,6 +409,106 @@ TEST(ConvertPaletteFile, RefusesAListThatIsThePalette) {
         << c.name;
     EXPECT_EQ(read_file(files.dir.file(input)), palette) << c.name;
     EXPECT_EQ(calls_made(file_call::create_new), 0) << c.name;
+  }
+}
+
+// `count` classic lines of 6-bit levels, several blocks of them.
+std::string six_bit_lines(int count) {
+  std::string lines;
+  for (int i = 0; i < count; ++i) {
+    lines += std::to_string(i % 64);
+    lines += " 7 63\r\n";
+  }
+  return lines;
+}
+
+// A palette of another format, or a GIMP palette written of any, fails as the list does: one
+// line, no output, nothing left open, whichever call fails; and an edit while it is read fails
+// the run. The classic palette read for a GIMP palette is read twice, so its second reading's
+// calls fail too.
+TEST(ConvertPaletteAs, EveryFailureIsOneLineAndLeavesNoOutput) {
+  const struct {
+    palette_form form;
+    palette_output to;
+    std::string palette;
+    const char* why;
+    const char* changed;  // the line of an edit while the palette is read
+  } runs[] = {
+      {{palette_format::gpl, false},
+       palette_output::list,
+       "GIMP Palette\n" + std::string(200000, '#') + "\n1 2 3\n",
+       "a GIMP palette's list",
+       "changed while it was converted; convert it again"},
+      {{palette_format::gpl, true},
+       palette_output::gimp_palette,
+       "GIMP Palette\n1 2 3\n",
+       "a GIMP palette with levels, written as one",
+       "changed while it was converted; convert it again"},
+      {classic_form, palette_output::gimp_palette, six_bit_lines(60000),
+       "a classic palette's GIMP palette", "changed while it was read; run the command again"},
+  };
+  const struct {
+    call_fault fault;
+    const char* line;
+  } cases[] = {
+      {{file_call::open_input, ENOENT, 1}, "vorn: cannot open palettes/sky.pal"},
+      {{file_call::read, EIO, 1}, "vorn: cannot read palettes/sky.pal"},
+      {{file_call::read, EIO, 2}, "vorn: cannot read palettes/sky.pal"},
+      {{file_call::close, EIO, 1}, "vorn: cannot read palettes/sky.pal"},
+      {{file_call::create_new, ENOSPC, 1}, "vorn: cannot create {new}"},
+      {{file_call::write, ENOSPC, 1}, "vorn: cannot write {new}"},
+      {{file_call::rename, EACCES, 1}, "vorn: cannot rename {new} to gen/sky.c"},
+  };
+  for (const auto& r : runs) {
+    for (const auto& c : cases) {
+      const std::string why =
+          std::string(r.why) + ", " + call_name(c.fault.call) + " #" + std::to_string(c.fault.nth);
+      const palette_dir files(r.palette);
+      const int descriptors = open_descriptors();
+      const run_result result = run_in(files.dir, [&](std::FILE* messages) {
+        return convert_palette_as(calls_failing(c.fault), input, output, r.form, r.to, false,
+                                  messages);
+      });
+      EXPECT_EQ(result.exit_status, 1) << why;
+      EXPECT_EQ(result.messages, expected_line(c.line) + ": " + std::strerror(c.fault.error) + "\n")
+          << why;
+      EXPECT_EQ(files.made(), nothing) << why;
+      EXPECT_EQ(open_descriptors(), descriptors) << why << ": a file left open";
+    }
+    const palette_dir files(r.palette);
+    file_calls calls = system_file_calls;
+    calls.read = read_then_edit;
+    edit_palette = [] { append_file(input, "7 8 9\r\n"); };
+    const run_result result = run_in(files.dir, [&](std::FILE* messages) {
+      return convert_palette_as(calls, input, output, r.form, r.to, false, messages);
+    });
+    EXPECT_EQ(result.exit_status, 1) << r.why;
+    EXPECT_EQ(result.messages, std::string("vorn: ") + input + ": " + r.changed + "\n") << r.why;
+    EXPECT_EQ(files.made(), nothing) << r.why;
+  }
+}
+
+// A classic palette's warnings come with its GIMP palette, and under --fatal-warnings fail it.
+TEST(ConvertPaletteAs, AClassicPalettesWarningsHoldForAGimpPalette) {
+  const std::string lf_lines = "1 2 3\n4 5 6\n";
+  for (const bool fatal : {false, true}) {
+    const palette_dir files(lf_lines);
+    const run_result result = run_in(files.dir, [&](std::FILE* messages) {
+      return convert_palette_as(system_file_calls, input, output, classic_form,
+                                palette_output::gimp_palette, fatal, messages);
+    });
+    EXPECT_EQ(result.exit_status, fatal ? 1 : 0);
+    EXPECT_EQ(result.messages.rfind(std::string(input) + (fatal ? ":1: error: " : ":1: warning: ") +
+                                        "an LF that follows no CR",
+                                    0),
+              0U)
+        << result.messages;
+    EXPECT_EQ(files.made(), fatal ? nothing : just_the_output);
+    if (!fatal) {
+      EXPECT_EQ(read_file(files.dir.file(output)),
+                "GIMP Palette\nName: sky\nColumns: 16\n#\n  4   8   0\tIndex 0\n")
+          << "1 2 0, 6-bit levels";
+    }
   }
 }
 

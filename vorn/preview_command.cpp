@@ -28,22 +28,25 @@ bool same_range(const palette_range& a, const palette_range& b) {
 }
 
 // The first reading: the palette's range of values, and its warnings. Closes `source`.
-bool read_range(const file_calls& calls, std::FILE* source, const char* input, palette_range* range,
-                palette_warnings* warnings, std::FILE* messages) {
+bool read_range(const file_calls& calls, std::FILE* source, const char* input,
+                const palette_form& form, palette_range* range, palette_warnings* warnings,
+                std::FILE* messages) {
   *range = empty_range();
-  return read_palette_through(buffers, calls, source, input, {take_into_range, range}, warnings,
-                              messages);
+  return read_palette_as(buffers, calls, source, input, form, {take_into_range, range}, warnings,
+                         messages);
 }
 
 // The second reading, into the new version: the picture. Closes `source`.
 int draw_palette(const file_calls& calls, std::FILE* source, const file_state& read_state,
-                 const char* input, const palette_range& range, const palette_warnings& warnings,
-                 file_replacement& replacement, std::FILE* messages) {
-  begin_preview(preview, {calls.write, replacement.file}, palette_name_of(input), range, warnings);
+                 const char* input, const palette_form& form, const palette_range& range,
+                 const palette_warnings& warnings, file_replacement& replacement,
+                 std::FILE* messages) {
+  begin_preview_as(preview, {calls.write, replacement.file}, palette_name_of(input), range,
+                   warnings, reading_for(form, range));
   // The warnings are the first reading's, of the same version.
   palette_warnings ignored{};
-  const bool read = read_palette_through(buffers, calls, source, input, {take_swatch, &preview},
-                                         &ignored, messages);
+  const bool read = read_palette_as(buffers, calls, source, input, form, {take_swatch, &preview},
+                                    &ignored, messages);
   const int write_error = end_preview(preview);
   if (!read) {
     abandon_replacement(calls, &replacement);
@@ -81,6 +84,11 @@ const char* palette_name_of(const char* path) {
 
 int preview_palette_file(const file_calls& system_calls, const char* input, const char* output,
                          bool fatal_warnings, std::FILE* messages) {
+  return preview_palette_as(system_calls, input, output, classic_form, fatal_warnings, messages);
+}
+
+int preview_palette_as(const file_calls& system_calls, const char* input, const char* output,
+                       const palette_form& form, bool fatal_warnings, std::FILE* messages) {
   // A FIFO with no writer is refused as no regular file at once, not waited for.
   const file_calls calls = calls_opening_at_once(system_calls);
   std::FILE* source = nullptr;
@@ -96,7 +104,7 @@ int preview_palette_file(const file_calls& system_calls, const char* input, cons
   }
   palette_range range{};
   palette_warnings warnings{};
-  if (!read_range(calls, source, input, &range, &warnings, messages)) {
+  if (!read_range(calls, source, input, form, &range, &warnings, messages)) {
     remove_old_file(calls, output);
     return EXIT_FAILURE;
   }
@@ -115,7 +123,8 @@ int preview_palette_file(const file_calls& system_calls, const char* input, cons
     abandon_replacement(calls, &replacement);
     return EXIT_FAILURE;
   }
-  if (draw_palette(calls, source, read_state, input, range, warnings, replacement, messages) != 0) {
+  if (draw_palette(calls, source, read_state, input, form, range, warnings, replacement,
+                   messages) != 0) {
     return EXIT_FAILURE;
   }
   print_warnings(messages, input, warnings, false);

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "file_calls.h"
+#include "palette_formats.h"
 
 // Reads the palette `input` as vorn palette does, once for its range of values and once to draw
 // it, and writes `output`, its picture (svg_preview.h), named by the last part of `input`'s path,
@@ -15,6 +16,11 @@
 // is `input` under any name, or when that cannot be told, the run touches neither.
 int preview_palette_file(const file_calls& calls, const char* input, const char* output,
                          bool fatal_warnings, std::FILE* messages);
+
+// preview_palette_file for a palette of `form`, drawn with reading_for(form, range): the colours
+// of an 8-bit format as they are, or under --levels=6 those of the 6-bit levels the list holds.
+int preview_palette_as(const file_calls& calls, const char* input, const char* output,
+                       const palette_form& form, bool fatal_warnings, std::FILE* messages);
 
 // The last part of `path`, which names the palette in its picture: a picture made in one
 // directory is the same when made in another.

@@ -152,12 +152,17 @@ bool read_into_memory(const file_calls& calls, std::FILE* source, const char* in
   return true;
 }
 
-// Reads the palette of `size` bytes in held_bytes as read_palette_through reads a file.
-bool read_memory_through(std::size_t size, entry_sink entries, palette_warnings* warnings) {
+// Reads the palette `input` of `form`, whose `size` bytes are in held_bytes, as read_palette_as
+// reads a file.
+bool read_memory_as(std::size_t size, const char* input, const palette_form& form,
+                    entry_sink entries, palette_warnings* warnings, std::FILE* messages) {
   memory_input held{size, 0};
-  const conversion_result result = read_palette_entries(buffers, {read_memory, &held}, entries);
+  const palette_input_result result = read_entries_as(buffers, {read_memory, &held}, form, entries);
+  if (!report_reading_of(messages, input, result)) {
+    return false;
+  }
   *warnings = result.warnings;
-  return result.status.error == 0;
+  return true;
 }
 
 // Hands on the listing and writes out `listing`'s own buffer: a failed write shows only then.
@@ -218,8 +223,13 @@ int nearest_of_256(const swatch_colour& colour) {
   return cube_start + (steps[0] * cube_side + steps[1]) * cube_side + steps[2];
 }
 
-int show_palette_file(const file_calls& system_calls, const char* input, listing_colours colours,
+int show_palette_file(const file_calls& calls, const char* input, listing_colours colours,
                       std::FILE* listing, std::FILE* messages) {
+  return show_palette_as(calls, input, classic_form, colours, listing, messages);
+}
+
+int show_palette_as(const file_calls& system_calls, const char* input, const palette_form& form,
+                    listing_colours colours, std::FILE* listing, std::FILE* messages) {
   // A FIFO with no writer is not waited for.
   const file_calls calls = calls_opening_at_once(system_calls);
   std::FILE* source = nullptr;
@@ -247,21 +257,24 @@ int show_palette_file(const file_calls& system_calls, const char* input, listing
     if (!read_into_memory(calls, source, input, &held, messages)) {
       return EXIT_FAILURE;
     }
-    static_cast<void>(read_memory_through(held, {take_into_range, &range}, &warnings));
-  } else if (coloured && (!read_palette_through(buffers, calls, source, input,
-                                                {take_into_range, &range}, &warnings, messages) ||
+    if (!read_memory_as(held, input, form, {take_into_range, &range}, &warnings, messages)) {
+      return EXIT_FAILURE;
+    }
+  } else if (coloured && (!read_palette_as(buffers, calls, source, input, form,
+                                           {take_into_range, &range}, &warnings, messages) ||
                           !open_palette_again(calls, input, read_state, &source, messages))) {
     return EXIT_FAILURE;
   }
-  state.reading = reading_of(range);
+  state.reading = reading_for(form, range);
   start_text(out, {calls.write, listing});
   if (coloured && range.entries != 0) {
     put_text(out, reading_text(state.reading));
     put_text(out, "\n");
   }
-  const bool read = in_memory ? read_memory_through(held, {list_entry, &state}, &warnings)
-                              : read_palette_through(buffers, calls, source, input,
-                                                     {list_entry, &state}, &warnings, messages);
+  const bool read =
+      in_memory ? read_memory_as(held, input, form, {list_entry, &state}, &warnings, messages)
+                : read_palette_as(buffers, calls, source, input, form, {list_entry, &state},
+                                  &warnings, messages);
   error = finish_listing(listing);
   // A failed reading has said its one line.
   if (!read) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "file_calls.h"
+#include "palette_formats.h"
 #include "palette_reading.h"
 
 enum class colour_choice { automatic, always, never };
@@ -51,3 +52,7 @@ inline constexpr std::size_t most_unseekable_bytes = std::size_t{16} * 1024 * 10
 // the reason, and returns 1.
 int show_palette_file(const file_calls& calls, const char* input, listing_colours colours,
                       std::FILE* listing, std::FILE* messages);
+
+// show_palette_file for a palette of `form`, its colours drawn as vorn preview draws them.
+int show_palette_as(const file_calls& calls, const char* input, const palette_form& form,
+                    listing_colours colours, std::FILE* listing, std::FILE* messages);

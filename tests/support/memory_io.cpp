@@ -8,7 +8,12 @@ namespace test_support {
 
 namespace {
 
-void fill_past(char* buffer, std::size_t count, std::size_t capacity) {
+void fill_past(char* buffer, std::size_t count, std::size_t capacity, std::string_view filler) {
+  if (!filler.empty()) {
+    const std::size_t size = std::min(capacity - count, filler.size());
+    std::memcpy(buffer + count, filler.data(), size);
+    return;
+  }
   const std::size_t end = std::min(capacity, count + read_filler_size);
   for (std::size_t at = count; at < end; ++at) {
     buffer[at] = (at - count) % 2 == 0 ? '\n' : '\r';
@@ -28,13 +33,13 @@ int read_memory(void* context, char* buffer, std::size_t capacity, std::size_t* 
     if (source.fail_once) {
       source.fail_at = never;
     }
-    fill_past(buffer, 0, capacity);
+    fill_past(buffer, 0, capacity, source.past_data);
     return EIO;
   }
   const std::size_t limit = std::min(source.fail_at, source.bytes.size());
   *count = std::min({capacity, source.chunk, limit - source.offset});
   std::memcpy(buffer, source.bytes.data() + source.offset, *count);
-  fill_past(buffer, *count, capacity);
+  fill_past(buffer, *count, capacity, source.past_data);
   source.offset += *count;
   return 0;
 }

@@ -16,13 +16,15 @@ inline constexpr std::size_t read_filler_size = 64;
 // Hands out `bytes` at most `chunk` at a time. The reads stop short at offset `fail_at`: the read
 // that starts there fails instead (once when `fail_once`, then the rest follows; else for good).
 // Past the bytes a read hands out, it fills up to read_filler_size more of the buffer with LF and
-// CR bytes in turn, so a reader that looks past the end of its data finds line ends there and goes
+// CR bytes in turn, or with `past_data` where that is given, as stale bytes of an earlier read
+// would lie there, so a reader that looks past the end of its data finds line ends there and goes
 // visibly wrong.
 struct memory_source {
   std::string_view bytes;
   std::size_t chunk = never;
   std::size_t fail_at = never;
   bool fail_once = false;
+  std::string_view past_data = {};
   std::size_t offset = 0;
   int reads = 0;
   int first_failed_read = 0;  // its number, counted from 1; 0 while none has failed

@@ -46,6 +46,9 @@ constexpr error_pair errors_of_windows[] = {
     {ERROR_BAD_NETPATH, ENOENT},
     {ERROR_BAD_NET_NAME, ENOENT},
     {ERROR_BAD_PATHNAME, ENOENT},
+    // A loop of symbolic links, or a chain of them too long to follow, as ELOOP is on POSIX: a
+    // name that leads to no file.
+    {ERROR_CANT_RESOLVE_FILENAME, ELOOP},
     {ERROR_ACCESS_DENIED, EACCES},
     {ERROR_NETWORK_ACCESS_DENIED, EACCES},
     {ERROR_CANNOT_MAKE, EACCES},

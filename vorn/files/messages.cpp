@@ -1,11 +1,16 @@
 #include "messages.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace {
 
 constexpr std::string_view cut_mark = "...";
 constexpr std::string_view hex_digits = "0123456789abcdef";
+#ifdef _WIN32
+constexpr std::string_view loop_of_links_text =
+    "a loop of symbolic links, or too long a chain of them";
+#endif
 
 // Room kept for the cut mark and the line end.
 constexpr std::size_t usable = message_line::capacity - cut_mark.size() - 1;
@@ -162,6 +167,14 @@ message_line& new_line() {
 
 void add_reason(message_line& line, int error) {
   add_text(line, ": ");
+#ifdef _WIN32
+  // Windows' C runtime has words only for the errno values of its own table, and calls ELOOP,
+  // which a loop of symbolic links gives, "Unknown error".
+  if (error == ELOOP) {
+    add_text(line, loop_of_links_text);
+    return;
+  }
+#endif
   add_text(line, std::strerror(error));
 }
 

@@ -24,7 +24,7 @@ void clear(message_line& line);
 message_line& new_line();
 void add_text(message_line& line, std::string_view text);
 void add_number(message_line& line, std::uint64_t number);
-// ": " and the system's reason for `error`.
+// ": " and the system's reason for `error`, or vorn's own words where the system has none.
 void add_reason(message_line& line, int error);
 // `name` with each control character, each byte that is no part of valid UTF-8 and each
 // character that could break or reorder a line (C1 controls, line and paragraph separators, bidi

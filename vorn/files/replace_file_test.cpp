@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <iterator>
 #include <optional>
@@ -16,6 +17,10 @@
 #include "tool_run.h"
 
 #ifdef _WIN32
+#include <cstdlib>
+#else
+#include <signal.h>
+
 #include <cstdlib>
 #endif
 
@@ -223,48 +228,126 @@ TEST(ReplaceFile, APathTooLongIsRefusedUntouched) {
   EXPECT_TRUE(everything_in(dir).empty());
 }
 
-// A run stopped by Ctrl-Break while it writes a new version ends as Ctrl-Break ends a program,
-// and the new version goes with it; the old file is left.
-TEST(ReplaceFile, ACtrlBreakRemovesTheNewVersion) {
+// Once a replacement is finished or abandoned, its new version's name is no longer the run's to
+// remove: a stop after it removes nothing, neither the output nor a file that has taken that name
+// since, which stands here for whatever the name the stop's handler was given then reaches.
+TEST(ReplaceFile, AStopAfterTheReplacementRemovesNothing) {
+#ifdef _WIN32
+  GTEST_SKIP() << "the run is stopped with a POSIX signal; Ctrl-Break is tested below";
+#else
+  // The child of the death test is this process forked, in the directory made here.
+  GTEST_FLAG_SET(death_test_style, "fast");
+  const struct {
+    bool finished;  // else abandoned
+    std::set<std::string> left;
+    const char* why;
+  } cases[] = {
+      {true, {"out.c"}, "a finished replacement"},
+      {false, {}, "an abandoned one"},
+  };
+  for (const auto& c : cases) {
+    const scratch_dir dir;
+    const fs::path path = dir.file("out.c");
+    const std::string name = path.string();  // kept by the replacement
+    write_file(path, old_text);
+    EXPECT_EXIT(
+        {
+          clean_up_on_interrupts();
+          file_replacement replacement{};
+          if (begin_replacement(system_file_calls, name.c_str(), false, &replacement) == 0 &&
+              system_file_calls.write(replacement.file, new_text.data(), new_text.size()) == 0) {
+            if (c.finished) {
+              static_cast<void>(finish_replacement(system_file_calls, &replacement));
+            } else {
+              abandon_replacement(system_file_calls, &replacement);
+            }
+            write_file(replacement.temporary_path, old_text);
+            static_cast<void>(raise(SIGTERM));
+          }
+          std::exit(0);
+        },
+        testing::KilledBySignal(SIGTERM), "")
+        << c.why;
+    std::set<std::string> left = everything_in(dir);
+    // The file at the new version's name, whichever the child's process number made it.
+    const std::size_t taken = std::erase_if(
+        left, [](const std::string& entry) { return entry.starts_with("out.c.vorn-"); });
+    EXPECT_EQ(taken, 1U) << c.why << ": the file at the new version's name was removed";
+    EXPECT_EQ(left, c.left) << c.why;
+    if (c.finished) {
+      EXPECT_EQ(read_file(path), new_text) << c.why;
+    }
+  }
+#endif
+}
+
+#ifdef _WIN32
+// The directory a death test works in. The child of a death test runs the test's body anew, in
+// the threadsafe style, the only one on Windows: it works in the directory the parent made, named
+// in the environment variable `variable`, for one of its own would be one that the parent's checks
+// never see. In the parent, `own` holds the directory, and the variable names it until `own` is
+// let go of.
+fs::path death_test_directory(const wchar_t* variable, std::optional<scratch_dir>& own) {
+  const wchar_t* const given = _wgetenv(variable);
+  if (given != nullptr && *given != L'\0') {
+    return given;
+  }
+  own.emplace();
+  static_cast<void>(_wputenv_s(variable, own->work().c_str()));
+  return own->work();
+}
+#endif
+
+// A run stopped by Ctrl-Break ends as Ctrl-Break ends a program. While it writes a new version,
+// the new version goes with it and the old file is left; after the replacement is finished, the
+// stop removes nothing, neither the output nor a file that has taken the new version's name.
+TEST(ReplaceFile, ACtrlBreakRemovesTheNewVersionAndNothingElse) {
 #ifndef _WIN32
-  GTEST_SKIP() << "the console's stops are Windows'; POSIX signals are tested end to end";
+  GTEST_SKIP() << "the console's stops are Windows'; POSIX signals are tested above and end to end";
 #else
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  // The child of a death test runs this body anew, in this style the only one on Windows: it
-  // works in the directory this process made, named in its environment, for one of its own would
-  // be one that the checks below never see.
-  constexpr const wchar_t* parent_directory = L"VORN_TEST_CTRL_BREAK_DIRECTORY";
-  const wchar_t* const given = _wgetenv(parent_directory);
-  std::optional<scratch_dir> own;
-  fs::path work;
-  if (given != nullptr && *given != L'\0') {
-    work = given;
-  } else {
-    own.emplace();
-    work = own->work();
-    ASSERT_EQ(_wputenv_s(parent_directory, work.c_str()), 0);
+  const struct {
+    bool finished;  // else stopped while it writes
+    const wchar_t* variable;
+    const std::string* left;
+    std::ptrdiff_t files;
+    const char* why;
+  } cases[] = {
+      {false, L"VORN_TEST_CTRL_BREAK_WRITING", &old_text, 1, "while it writes"},
+      {true, L"VORN_TEST_CTRL_BREAK_FINISHED", &new_text, 2, "once it is finished"},
+  };
+  for (const auto& c : cases) {
+    std::optional<scratch_dir> own;
+    const fs::path work = death_test_directory(c.variable, own);
+    const fs::path path = work / fs::path(u8"\u20AC.c");
+    if (own) {
+      write_file(path, old_text);
+    }
+    const std::u8string name = path.u8string();
+    const std::string utf8_name(name.begin(), name.end());
+    EXPECT_EXIT(
+        {
+          clean_up_on_interrupts();
+          file_replacement replacement{};
+          if (begin_replacement(system_file_calls, utf8_name.c_str(), false, &replacement) == 0 &&
+              system_file_calls.write(replacement.file, new_text.data(), new_text.size()) == 0 &&
+              (!c.finished || finish_replacement(system_file_calls, &replacement) == 0)) {
+            if (c.finished) {
+              const std::string_view taken = replacement.temporary_path;
+              write_file(fs::path(std::u8string(taken.begin(), taken.end())), old_text);
+            }
+            deliver_ctrl_break_here();
+          }
+          std::exit(0);
+        },
+        is_ctrl_break_exit, "")
+        << c.why;
+    static_cast<void>(_wputenv_s(c.variable, L""));
+    EXPECT_EQ(read_file(path), *c.left) << c.why;
+    // After the replacement, the file that took the new version's name is left beside it.
+    EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), c.files)
+        << c.why;
   }
-  const fs::path path = work / fs::path(u8"\u20AC.c");
-  if (own) {
-    write_file(path, old_text);
-  }
-  const std::u8string name = path.u8string();
-  const std::string utf8_name(name.begin(), name.end());
-  EXPECT_EXIT(
-      {
-        clean_up_on_interrupts();
-        file_replacement replacement{};
-        if (begin_replacement(system_file_calls, utf8_name.c_str(), false, &replacement) == 0 &&
-            system_file_calls.write(replacement.file, new_text.data(), new_text.size()) == 0) {
-          deliver_ctrl_break_here();
-        }
-        std::exit(0);
-      },
-      is_ctrl_break_exit, "");
-  static_cast<void>(_wputenv_s(parent_directory, L""));
-  EXPECT_EQ(read_file(path), old_text);
-  EXPECT_EQ(std::distance(fs::directory_iterator(work), fs::directory_iterator()), 1)
-      << "nothing beside the old file";
 #endif
 }
 

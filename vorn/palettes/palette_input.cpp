@@ -160,17 +160,46 @@ void print_warnings(std::FILE* messages, const char* input, const palette_warnin
   }
 }
 
+palette_input_result read_entries_as(palette_buffers& buffers, byte_source bytes,
+                                     const palette_form& form, entry_sink entries) {
+  if (form.format == palette_format::classic) {
+    const conversion_result result = read_palette_entries(buffers, bytes, entries);
+    return {result.status.error, result.warnings, {}};
+  }
+  const entry_sink levels_of{take_as_6_bit_levels, &entries};
+  const bool as_levels = form.six_bit_levels && holds_8_bit_colours(form.format);
+  const format_result result =
+      read_formatted_palette(form.format, buffers, bytes, as_levels ? levels_of : entries);
+  return {result.error, {}, result.fault};
+}
+
+bool report_reading_of(std::FILE* messages, const char* input, const palette_input_result& result) {
+  if (result.error != 0) {
+    report_failure(messages, "read", input, result.error);
+    return false;
+  }
+  if (result.fault.kind != format_fault_kind::none) {
+    report_format_fault(messages, input, result.fault);
+    return false;
+  }
+  return true;
+}
+
 bool read_palette_through(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
                           const char* input, entry_sink entries, palette_warnings* warnings,
                           std::FILE* messages) {
-  const conversion_result result = read_palette_entries(buffers, {calls.read, source}, entries);
-  int error = result.status.error;
+  return read_palette_as(buffers, calls, source, input, classic_form, entries, warnings, messages);
+}
+
+bool read_palette_as(palette_buffers& buffers, const file_calls& calls, std::FILE* source,
+                     const char* input, const palette_form& form, entry_sink entries,
+                     palette_warnings* warnings, std::FILE* messages) {
+  palette_input_result result = read_entries_as(buffers, {calls.read, source}, form, entries);
   const int close_error = calls.close(source);
-  if (error == 0) {
-    error = close_error;
+  if (result.error == 0) {
+    result.error = close_error;
   }
-  if (error != 0) {
-    report_failure(messages, "read", input, error);
+  if (!report_reading_of(messages, input, result)) {
     return false;
   }
   *warnings = result.warnings;

@@ -135,6 +135,12 @@ swatch_colour colour_of(const palette_entry& entry, level_reading reading) {
   return colour;
 }
 
+std::int16_t six_bit_level_of(int value) {
+  // No value of 0-255 lies halfway between two levels, so rounding up at a half is no choice.
+  return static_cast<std::int16_t>((value * top_6_bit_level + top_8_bit_level / 2) /
+                                   top_8_bit_level);
+}
+
 bool wants_dark_text(const swatch_colour& colour) {
   const double luminance = luminance_of(colour);
   // Black's contrast, (L + 0.05) / 0.05, against white's, 1.05 / (L + 0.05).

@@ -42,6 +42,10 @@ struct swatch_colour {
 // The colour `entry` shows under `reading`: a 6-bit level v is round(v * 255 / 63).
 swatch_colour colour_of(const palette_entry& entry, level_reading reading);
 
+// The 6-bit DAC level of the 8-bit value `value` (0-255): round(value * 63 / 255), which the
+// 6-bit reading turns back into the nearest colour to `value` that a 6-bit level shows.
+std::int16_t six_bit_level_of(int value);
+
 // Whether black text on `colour` has more contrast than white, by WCAG 2's contrast ratio; a tie
 // goes to black.
 bool wants_dark_text(const swatch_colour& colour);

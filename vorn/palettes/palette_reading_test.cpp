@@ -64,6 +64,18 @@ TEST(PaletteReading, SixBitLevelsAreRoundedToTheirShareOf255) {
   }
 }
 
+// --levels=6 against the rule in floating point, for every byte, and each level back through the
+// 6-bit reading: a 6-bit palette written out as colours and in again with levels is itself.
+TEST(PaletteReading, SixBitLevelsOfBytesAreRoundedAndTurnBackIntoTheirLevel) {
+  for (int v = 0; v <= 255; ++v) {
+    EXPECT_EQ(six_bit_level_of(v), std::lround(v * 63.0 / 255.0)) << v;
+  }
+  for (int level = 0; level <= 63; ++level) {
+    const swatch_colour colour = colour_of(entry_of(level, 0, 0), level_reading::six_bit);
+    EXPECT_EQ(six_bit_level_of(colour.levels[0]), level) << level;
+  }
+}
+
 TEST(PaletteReading, EightBitLevelsStayAndOthersAreClampedAndMarked) {
   const swatch_colour plain = colour_of(entry_of(12, 200, 255), level_reading::eight_bit);
   EXPECT_EQ(plain.levels[0], 12);

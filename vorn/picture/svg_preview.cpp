@@ -397,10 +397,16 @@ void put_edge(text_output& out, std::uint64_t x, std::uint64_t y, coordinate sid
 
 void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
                    const palette_range& range, const palette_warnings& warnings) {
+  begin_preview_as(preview, sink, name, range, warnings, reading_of(range));
+}
+
+void begin_preview_as(svg_preview& preview, byte_sink sink, const char* name,
+                      const palette_range& range, const palette_warnings& warnings,
+                      level_reading reading) {
   start_text(preview.out, sink);
   preview.range = range;
   preview.warnings = warnings;
-  preview.reading = reading_of(range);
+  preview.reading = reading;
   preview.large = range.entries <= most_large_swatches;
   preview.drawn_range = empty_range();
   clear(preview.name);

@@ -35,6 +35,12 @@ struct svg_preview {
 void begin_preview(svg_preview& preview, byte_sink sink, const char* name,
                    const palette_range& range, const palette_warnings& warnings);
 
+// begin_preview with the reading `reading`, which a palette of stated depth takes whatever its
+// range.
+void begin_preview_as(svg_preview& preview, byte_sink sink, const char* name,
+                      const palette_range& range, const palette_warnings& warnings,
+                      level_reading reading);
+
 // Draws the next entry's swatch.
 void draw_swatch(svg_preview& preview, const palette_entry& entry);
 
