@@ -245,7 +245,7 @@ _bazel_builds() {
   before=$(date +%s)
   _bazel_build a "$scratch/first.json" -- //app:palette_demo //two:both_skies //stamps:never \
     //stamps:always @vorn//buildstamp @vorn//palconv //both:cmake_paths //compat:all \
-    //both:lists_are_textual //two:lists_are_textual
+    //both:lists_are_textual //two:lists_are_textual //formats:formats
   after=$(date +%s)
   echo "the first build ran $(_bazel_spawns "$scratch/first.json") actions"
   "$bin/app/palette_demo" >"$out"
@@ -282,6 +282,11 @@ _bazel_builds() {
     "vorn_palette \"sky\": format \"bmp\" is none of vorn's formats: act, gpl, hex, jasc, png, raw\$"
   expect_match "$scratch/misuse.json.out" \
     'vorn_palette "sky": levels 8 is not 6, the one count of levels vorn writes; without levels, the values are written as they are$'
+
+  say "a JASC-PAL palette by format = \"jasc\" in 6-bit levels, a GIMP palette by its name"
+  "$bin/formats/formats" >"$out"
+  expect_line "$out" "jasc: 63 32 0, 0 0 63"
+  expect_line "$out" "gimp: 255 0 0, 0 128 255"
 
   say "format and levels reach vorn as --from= and --levels=6, and nothing without them"
   (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
