@@ -230,7 +230,9 @@ case_bazel_stamps() { _bazel_case _bazel_stamps; }
 case_bazel_exec_configuration() { _bazel_case _bazel_exec_configuration; }
 
 # The program, two palettes of one name in two packages, the stamps, the other two tools, and
-# every entry point of the rules_cc stand-in.
+# every entry point of the rules_cc stand-in; the macros' attributes (the include path, the
+# format and levels, those passed on to the inner rules) and their misuses; the lists as textual
+# headers.
 _bazel_builds() {
   local version bin=bazel-bin out=$scratch/out before after program
   version=$("$prefix/bin/vorn" --version)
