@@ -1,12 +1,14 @@
 # The Bazel host (tests/package/bazel/host; its app/BUILD.bazel is docs/bazel.md's BUILD block,
-# byte for byte, and one/ and two/ are packages as real projects write them, under
-# layering_check): vorn built from this checkout through its BUILD files, in the exec
-# configuration; rules_cc given as the local stand-in (offline/), and rules_java as Debian's
-# bazel-rules-java where it is installed, else as the stand-in, through docs/bazel.md's offline
-# lines in each checkout's .bazelrc, as a host without network gives them. Each case builds
-# checkouts of the host of its own, each with its output base in the scratch tree; the first
-# checkout keeps one Bazel server for its builds, the others build in --batch, and the server is
-# shut down when the case ends.
+# byte for byte, one/ and two/ are packages as real projects write them, under layering_check,
+# both/ one whose program CMake builds too, compat/, formats/ and misuse/ hold the macros'
+# attributes and their misuses, and checks/ the rule that reads the lists' headers): vorn built
+# from this checkout through its BUILD files, in the exec configuration, or the install's vorn as
+# an installed toolchain; rules_cc given as the local stand-in (offline/), and rules_java as
+# Debian's bazel-rules-java where it is installed, else as the stand-in, through docs/bazel.md's
+# offline lines in each checkout's user.bazelrc, as a host without network gives them. Each case
+# builds checkouts of the host of its own, each with its output base in the scratch tree; the
+# first checkout keeps one Bazel server for its builds, the others build in --batch, and the
+# server is shut down when the case ends.
 
 # Debian's rules_java (bazel-rules-java), which works with its Bazel 4.2.3; else the stand-in.
 _bazel_debian_rules_java=/usr/share/bazel/rules/java
@@ -23,21 +25,63 @@ _bazel_nginx() {
   command -v nginx 2>/dev/null || { [ -x /usr/sbin/nginx ] && echo /usr/sbin/nginx; }
 }
 
-# _bazel_checkout NAME: a copy of the host at $scratch/NAME, with examples/host's palettes and
-# program, and docs/bazel.md's offline lines in its .bazelrc, naming the stand-ins (or Debian's
-# rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a checkout
-# whose path needs them.
+# The toolchain of the installed vorn that _bazel_checkout declares, for --extra_toolchains.
+_bazel_installed_toolchain=--extra_toolchains=@vorn_installed//:toolchain
+
+# _bazel_checkout NAME [INSTALLED-VORN]: a copy of the host at $scratch/NAME, with examples/host's
+# palettes and program, and its user.bazelrc, which its .bazelrc reads: written by docs/bazel.md's
+# script with this checkout of vorn, then docs/bazel.md's offline lines, naming the stand-ins (or
+# Debian's rules_java), each path in quotes, which Bazel's rc files take as a shell does, for a
+# checkout whose path needs them. Its WORKSPACE declares the install's vorn as the repository
+# vorn_installed, whose toolchain a build takes with $_bazel_installed_toolchain; with
+# INSTALLED-VORN, it registers the vorn there instead, by docs/bazel.md's block of an installed
+# vorn, and builds with it.
 _bazel_checkout() {
   cp -R "$here/bazel/host" "$scratch/$1"
+  if [ $# = 2 ]; then
+    { sed '/^load("@vorn\/\/bazel:repositories.bzl"/,$d' "$here/bazel/host/WORKSPACE"
+      readme_block '<!-- ci: bazel installed vorn block -->' |
+        sed "s|^vorn_installed_toolchain().*|vorn_installed_toolchain(path = \"$2\")|"
+    } >"$scratch/$1/WORKSPACE"
+    grep -qF "vorn_installed_toolchain(path = \"$2\")" "$scratch/$1/WORKSPACE" ||
+      fail "docs/bazel.md's block of an installed vorn calls no vorn_installed_toolchain()"
+  else
+    cat >>"$scratch/$1/WORKSPACE" <<EOF
+
+load("@vorn//bazel:repositories.bzl", "vorn_installed_repository")
+
+vorn_installed_repository(
+    name = "vorn_installed",
+    path = "$prefix/bin/vorn",
+)
+
+vorn_installed_repository(
+    name = "vorn_missing",
+    path = "$scratch/$1-none/vorn",
+)
+
+vorn_installed_repository(
+    name = "vorn_other",
+    path = "$prefix/bin/palconv",
+)
+
+vorn_installed_repository(
+    name = "vorn_relative",
+    path = "bin/vorn",
+)
+EOF
+  fi
   cp -R "$root/examples/host/palettes" "$scratch/$1/app/"
   # examples/host's program, which includes its lists by their paths from the workspace's root.
   sed 's|^#include "\([a-z]*\)/o\.c"$|#include "app/\1/o.c"|' "$root/examples/host/main.c" \
     >"$scratch/$1/app/main.c"
   grep -qF '#include "app/sky/o.c"' "$scratch/$1/app/main.c" ||
     fail "examples/host/main.c includes no sky/o.c for the Bazel host to take"
+  readme_block '<!-- ci: bazel user rc block -->' >"$scratch/$1/use_vorn_checkout.sh"
+  sh "$scratch/$1/use_vorn_checkout.sh" "$root"
   readme_block '<!-- ci: bazel offline block -->' |
     sed -e "s|/path/to/rules_cc|\"$here/bazel/offline/rules_cc\"|" \
-      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/.bazelrc"
+      -e "s|/path/to/rules_java|\"$(_bazel_rules_java)\"|" >>"$scratch/$1/user.bazelrc"
 }
 
 # _bazel_run NAME LOG [STARTUP-OPTION...] -- BUILD-OPTION-OR-TARGET...: bazel build in the
@@ -55,7 +99,7 @@ _bazel_run() {
   (cd "$scratch/$name" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
      --output_base="$scratch/$name-output" --max_idle_secs=300 "${startup[@]}" build \
      --nosandbox_debug --color=no --curses=no \
-     --override_repository=vorn="$root" --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
+     --execution_log_json_file="$log" "$@") >"$log.out" 2>&1
 }
 
 # _bazel_build: _bazel_run, which must succeed.
@@ -186,18 +230,24 @@ case_bazel_stamps() { _bazel_case _bazel_stamps; }
 case_bazel_exec_configuration() { _bazel_case _bazel_exec_configuration; }
 
 # The program, two palettes of one name in two packages, the stamps, the other two tools, and
-# every entry point of the rules_cc stand-in.
+# every entry point of the rules_cc stand-in; the macros' attributes (the include path, the
+# format and levels, those passed on to the inner rules) and their misuses; the lists as textual
+# headers.
 _bazel_builds() {
   local version bin=bazel-bin out=$scratch/out before after program
   version=$("$prefix/bin/vorn" --version)
   version=${version#vorn }
   diff <(readme_block '<!-- ci: bazel BUILD block -->') "$here/bazel/host/app/BUILD.bazel" ||
     fail "docs/bazel.md's Bazel BUILD block and tests/package/bazel/host/app/BUILD.bazel differ"
+  diff <(readme_block '<!-- ci: bazel WORKSPACE block -->') \
+    <(sed -n '/^local_repository(/,$p' "$here/bazel/host/WORKSPACE") ||
+    fail "docs/bazel.md's WORKSPACE block is not the end of tests/package/bazel/host/WORKSPACE"
 
   say "builds and runs: the program, the stamp that never follows --stamp, one that always does"
   before=$(date +%s)
   _bazel_build a "$scratch/first.json" -- //app:palette_demo //two:both_skies //stamps:never \
-    //stamps:always @vorn//buildstamp @vorn//palconv
+    //stamps:always @vorn//buildstamp @vorn//palconv //both:cmake_paths //compat:all \
+    //both:lists_are_textual //two:lists_are_textual //formats:formats
   after=$(date +%s)
   echo "the first build ran $(_bazel_spawns "$scratch/first.json") actions"
   "$bin/app/palette_demo" >"$out"
@@ -218,6 +268,50 @@ _bazel_builds() {
   _bazel_refused a "$scratch/short.json" "^two/short_form\\.c:[0-9:]+ fatal error: '?sky/o\\.c" \
     "a list included as \"sky/o.c\"" -- //two:short_form
 
+  say "strip_include_prefix and include_prefix: the lists by CMake's paths, \"sky/o.c\" and \"art/fire/o.c\""
+  "$bin/both/cmake_paths" >"$out"
+  expect_line "$out" "sky: 6 values, the last 6"
+  expect_line "$out" "fire: 3 values, the first 7"
+  _bazel_refused a "$scratch/twice.json" \
+    '"sky/o\.c" is the list of //both(/other)?:sky and of another palette of this program' \
+    "a program of two lists included as \"sky/o.c\"" -- //both:one_path_twice
+  _bazel_refused a "$scratch/misuse.json" \
+    'vorn_palette "sky": strip_include_prefix "/two" is no directory of the path of its list, misuse/strip/sky/o\.c' \
+    "a strip_include_prefix of another package" -- --keep_going //misuse/...
+  expect_match "$scratch/misuse.json.out" \
+    'vorn_palette "sky": include_prefix "\.\./art" goes up with "\.\.": give a path inside the repository'
+  expect_match "$scratch/misuse.json.out" \
+    "vorn_palette \"sky\": format \"bmp\" is none of vorn's formats: act, gpl, hex, jasc, png, raw\$"
+  expect_match "$scratch/misuse.json.out" \
+    'vorn_palette "sky": levels 8 is not 6, the one count of levels vorn writes; without levels, the values are written as they are$'
+
+  say "a JASC-PAL palette by format = \"jasc\" in 6-bit levels, a GIMP palette by its name"
+  "$bin/formats/formats" >"$out"
+  expect_line "$out" "jasc: 63 32 0, 0 0 63"
+  expect_line "$out" "gimp: 255 0 0, 0 128 255"
+
+  say "format and levels reach vorn as --from= and --levels=6, and nothing without them"
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" aquery 'mnemonic(VornPalette, //formats:all)') >"$out" 2>&1 ||
+    { cat "$out"; fail "bazel aquery of //formats"; }
+  [ "$(awk '/^action .Converting formats\// { palette = $3 }
+            /^    .--(from|levels)=/ { options[palette] = options[palette] " " $1 }
+            END { printf "%s;%s", options["formats/jasc.pal'"'"'"], options["formats/gimp.gpl'"'"'"] }' \
+        "$out")" = " '--from=jasc' '--levels=6';" ] ||
+    { cat "$out"; fail "the conversions of //formats were not given their options alone"; }
+
+  say "the attributes common to every rule reach the macros' inner rules"
+  # //compat:all was skipped above, the conversion of its LF palette with it; query shows the rest.
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" query --output=build \
+     '//compat:windows_only_list + //compat:windows_only_stamp_unit') >"$out" 2>&1 ||
+    { cat "$out"; fail "bazel query of //compat"; }
+  [ "$(grep -c -e '^  compatible_with = \["//compat:here"\],$' \
+      -e '^  exec_compatible_with = \["@platforms//os:linux"\],$' \
+      -e '^  features = \["-layering_check"\],$' \
+      -e '^  target_compatible_with = \["@platforms//os:windows"\],$' "$out")" = 8 ] ||
+    { cat "$out"; fail "the inner rules of //compat lack an attribute given to their macros"; }
+
   say "the BUILD files' other programs, with CMake's version, doing their jobs"
   for program in buildstamp palconv; do
     [ "$("$bin/external/vorn/$program/$program" --version)" = "$program $version" ] ||
@@ -235,7 +329,7 @@ _bazel_builds() {
 
   say "bazel query takes docs/bazel.md's offline lines too"
   (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
-     --output_base="$scratch/a-output" query --override_repository=vorn="$root" \
+     --output_base="$scratch/a-output" query \
      'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
   expect_line "$out" "@vorn//bazel:status_epoch"
 }
@@ -280,9 +374,11 @@ _bazel_layering_check() {
   local bin=bazel-bin out=$scratch/out compiles checked
   local clang=(--repo_env=CC=clang)
   say "clang, and layering_check in the features of the packages //one and //two"
-  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies
+  _bazel_build a "$scratch/packages.json" -- "${clang[@]}" //two:both_skies //both:cmake_paths
   grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"two/both_skies\.c"' \
     "$scratch/packages.json" || fail "two/both_skies.c was compiled without layering_check"
+  grep -q '^  "commandArgs": .*"-fmodules-strict-decluse".*"both/cmake_paths\.c"' \
+    "$scratch/packages.json" || fail "both/cmake_paths.c was compiled without layering_check"
   "$bin/two/both_skies" >"$out"
   expect_line "$out" "one/sky: 12 values, the first 0"
   expect_line "$out" "two/sky: 3 values, the first 9"
@@ -343,6 +439,23 @@ _bazel_shared_caches() {
     fail "checkout c: $hits of its $spawns actions came from the remote HTTP cache"
   fi
   cmp "$bin/app/palette_demo" "$scratch/c/$bin/app/palette_demo"
+
+  # The installed vorn is copied into its repository: its path on the machine is in no key.
+  say "an installed vorn's actions come from the disk cache for a vorn installed at another path"
+  _bazel_build a "$scratch/installed.json" -- "$_bazel_installed_toolchain" \
+    --disk_cache="$scratch/disk-cache" //app:palette_demo
+  _bazel_expect_vorn "$scratch/installed.json" installed
+  mkdir -p "$scratch/elsewhere/bin"
+  cp "$prefix/bin/vorn" "$scratch/elsewhere/bin/vorn"
+  _bazel_checkout d "$scratch/elsewhere/bin/vorn"
+  _bazel_build d "$scratch/d.json" --batch -- --disk_cache="$scratch/disk-cache" //app:palette_demo
+  _bazel_expect_vorn "$scratch/d.json" installed
+  counts=$(_bazel_vorn_cache_hits "$scratch/d.json")
+  read -r hits spawns <<<"$counts"
+  echo "checkout d: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  if [ "$spawns" = 0 ] || [ "$hits" != "$spawns" ]; then
+    fail "checkout d, its vorn at another path: $hits of its $spawns actions of vorn's rules came from the disk cache"
+  fi
 }
 
 # --stamp, with a status file whose lines before BUILD_TIMESTAMP status_epoch must pass over, as
@@ -370,18 +483,51 @@ _bazel_stamps() {
 
 # The target configuration's programs cannot run on this machine (their loader is none that it
 # has, as a cross build's), the exec configuration's can: the lists and the stamps are made by
-# the vorn built for the exec configuration.
+# the vorn of the toolchain, built for the exec configuration or installed, and status_epoch is
+# built for the exec configuration.
 _bazel_exec_configuration() {
-  local bin=bazel-bin out=$scratch/out
-  say "vorn and status_epoch run from the exec configuration, not the target's"
-  _bazel_build a "$scratch/cross.json" -- --linkopt=-Wl,--dynamic-linker=/nonexistent/ld.so \
-    --stamp //app:palette_demo //stamps:always
-  if "$bin/app/palette_demo" >"$out" 2>&1; then
-    fail "a program of the target configuration ran: the two configurations do not differ"
-  fi
-  [ "$(_bazel_spawns_of "$scratch/cross.json" VornPalette)" = 2 ] ||
-    fail "the build did not convert the two palettes"
-  [ "$(_bazel_spawns_of "$scratch/cross.json" VornStamp)" = 2 ] ||
-    fail "the build did not make the two stamps"
-  expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
+  local bin=bazel-bin out=$scratch/out toolchain log options
+  for toolchain in source installed; do
+    log=$scratch/cross-$toolchain.json
+    say "vorn ($toolchain) and status_epoch run from the exec configuration, not the target's"
+    options=(--linkopt=-Wl,--dynamic-linker=/nonexistent/ld.so --stamp)
+    [ "$toolchain" = source ] || options+=("$_bazel_installed_toolchain")
+    _bazel_build a "$log" -- "${options[@]}" //app:palette_demo //stamps:always
+    if "$bin/app/palette_demo" >"$out" 2>&1; then
+      fail "a program of the target configuration ran: the two configurations do not differ"
+    fi
+    [ "$(_bazel_spawns_of "$log" VornPalette)" = 2 ] ||
+      fail "the build did not convert the two palettes"
+    [ "$(_bazel_spawns_of "$log" VornStamp)" = 2 ] || fail "the build did not make the two stamps"
+    expect_match "$bin/app/sky/o.c" '^ 64, 128, 255,'
+    _bazel_expect_vorn "$log" "$toolchain"
+  done
+
+  say "an installed vorn that is missing, a program that is no vorn, a relative path: refused by name"
+  _bazel_refused a "$scratch/missing.json" \
+    "vorn_installed_repository \"vorn_missing\": no vorn at $scratch/a-none/vorn: install the vorn package, or give its path" \
+    "a missing installed vorn" -- --extra_toolchains=@vorn_missing//:toolchain //app:palette_demo
+  _bazel_refused a "$scratch/other.json" \
+    "vorn_installed_repository \"vorn_other\": $prefix/bin/palconv is no vorn: its --version printed palconv " \
+    "a program that is no vorn" -- --extra_toolchains=@vorn_other//:toolchain //app:palette_demo
+  _bazel_refused a "$scratch/relative.json" \
+    'vorn_installed_repository "vorn_relative": path "bin/vorn" is relative: give the absolute path of the installed vorn' \
+    "a relative path of the installed vorn" -- --extra_toolchains=@vorn_relative//:toolchain \
+    //app:palette_demo
+}
+
+# _bazel_expect_vorn LOG source|installed: the build of LOG ran vorn built from source for the
+# exec configuration, or the installed vorn, copied into its repository, and compiled no vorn.
+_bazel_expect_vorn() {
+  local first compiled
+  first=$(grep -m 1 '^  "commandArgs": \[".*", "palette"' "$1")
+  compiled=$(grep -c '^  "commandArgs": .*"external/vorn/vorn/main\.cpp"' "$1" || true)
+  case $2 in
+    source)
+      [[ $first == *'-exec-'*'/bin/external/vorn/vorn/vorn"'* ]] && [ "$compiled" = 1 ] ||
+        fail "the build did not run vorn built from source for the exec configuration: $first" ;;
+    installed)
+      [[ $first == *'["external/vorn_installed/vorn"'* ]] && [ "$compiled" = 0 ] ||
+        fail "the build did not run the installed vorn alone ($compiled compiles of its main.cpp): $first" ;;
+  esac
 }
