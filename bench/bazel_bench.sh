@@ -19,6 +19,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/palettes.sh
+source "$source_dir/bench/palettes.sh"
 build=$(realpath "${1:-build/release}")
 palettes=${2:-30}
 lines=${3:-1000}
@@ -44,16 +46,7 @@ trap stop_servers EXIT
 cmake --install "$build" --prefix "$work/prefix" >/dev/null
 
 # The palettes, from a fixed seed, shared by every host.
-mkdir -p "$work/palettes"
-mawk -v n="$palettes" -v lines="$lines" -v dir="$work/palettes" 'BEGIN {
-  srand(20261221)
-  for (p = 1; p <= n; p++) {
-    file = dir "/p" p ".pal"
-    for (i = 0; i < lines; i++)
-      printf "%d %d %d\r\n", int(rand() * 256), int(rand() * 256), int(rand() * 256) > file
-    close(file)
-  }
-}'
+write_palettes "$work/palettes" "$palettes" "$lines"
 
 # host NAME WORKSPACE-LINES BUILD-LINES: a workspace with the palettes, main.c and the offline
 # lines in its .bazelrc.

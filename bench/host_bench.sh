@@ -29,6 +29,8 @@
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
+# shellcheck source=bench/palettes.sh
+source "$source_dir/bench/palettes.sh"
 build=$(realpath "${1:-build/release}")
 palettes=${2:-1000}
 lines=${3:-1000}
@@ -44,16 +46,7 @@ buildstamp=$work/prefix/bin/buildstamp
 export PKG_CONFIG_PATH=$work/prefix/share/pkgconfig
 
 # The palettes, from a fixed seed, shared by every host; 30 at least, for the Make host.
-mkdir -p "$work/palettes"
-mawk -v n="$((palettes > 30 ? palettes : 30))" -v lines="$lines" -v dir="$work/palettes" 'BEGIN {
-  srand(20261221)
-  for (p = 1; p <= n; p++) {
-    file = dir "/p" p ".pal"
-    for (i = 0; i < lines; i++)
-      printf "%d %d %d\r\n", int(rand() * 256), int(rand() * 256), int(rand() * 256) > file
-    close(file)
-  }
-}'
+write_palettes "$work/palettes" "$((palettes > 30 ? palettes : 30))" "$lines"
 printf 'int main(void) { return 0; }\n' >"$work/main.c"
 
 # host KIND: a project directory of that kind, with the palettes and main.c.
