@@ -41,22 +41,30 @@ struct subcommand_help {
 
 constexpr subcommand_help helps[] = {
     {"palette",
-     "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
+     "usage: vorn palette [--fatal-warnings] [--from=FORMAT] [--levels=6] [--to=gpl] [--]\n"
+     "                    INPUT OUTPUT\n"
      "Converts the palette INPUT into the C initializer list OUTPUT, as palconv converts o.pal\n"
      "into o.c; lines end at CR (CR LF), and a byte 0x1A ends it. OUTPUT appears whole or not\n"
      "at all, and missing directories of it are made.\n"
      "  --fatal-warnings  makes a warning fail the run, with no OUTPUT\n"
+     "  --from=FORMAT     reads INPUT as gpl, jasc, act, hex, png, raw or classic; without it,\n"
+     "                    a name that ends in .gpl, .act, .hex or .png takes that format\n"
+     "  --levels=6        writes each 8-bit colour value as a 6-bit level, round(v * 63 / 255)\n"
+     "  --to=gpl          writes OUTPUT as a GIMP palette of the colours vorn preview draws\n"
      "  -h, --help        prints this text\n"},
     {"preview",
-     "usage: vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"
+     "usage: vorn preview [--fatal-warnings] [--from=FORMAT] [--levels=6] [--] INPUT OUTPUT\n"
      "Reads the palette INPUT as vorn palette does and writes OUTPUT, an SVG image of it: one\n"
-     "swatch for each entry in rows of 16, with its index and values. Values that all lie in\n"
-     "0-63 are 6-bit levels (v * 255 / 63), else values all in 0-255 are 8-bit ones, else each\n"
-     "is clamped to 0-255. INPUT must be a regular file, which is read twice.\n"
+     "swatch for each entry in rows of 16, with its index and values. A format of 8-bit colours\n"
+     "is drawn as it is. Classic values that all lie in 0-63 are 6-bit levels (v * 255 / 63),\n"
+     "else values all in 0-255 are 8-bit ones, else each is clamped to 0-255. INPUT must be a\n"
+     "regular file, which is read twice.\n"
      "  --fatal-warnings  makes a warning fail the run, with no OUTPUT\n"
+     "  --from=FORMAT     reads INPUT as gpl, jasc, act, hex, png, raw or classic\n"
+     "  --levels=6        draws the colours of the 6-bit levels that vorn palette writes\n"
      "  -h, --help        prints this text\n"},
     {"show",
-     "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"
+     "usage: vorn show [--color[=auto|always|never]] [--from=FORMAT] [--] INPUT\n"
      "Lists the palette INPUT, one entry per line: its index and values. A coloured listing\n"
      "starts with a line that says how the values are read as colours (as vorn preview reads\n"
      "them), and puts a swatch of each entry's colour after its values: in 24-bit colour when\n"
@@ -65,6 +73,7 @@ constexpr subcommand_help helps[] = {
      "                    (the default)\n"
      "  --color, --color=always, --color=never\n"
      "                    colours always, or never\n"
+     "  --from=FORMAT     reads INPUT as gpl, jasc, act, hex, png, raw or classic\n"
      "  -h, --help        prints this text\n"},
     {"stamp",
      "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"

@@ -29,9 +29,10 @@ namespace {
 constexpr int wrong_call_status = 2;
 
 constexpr const char* usage =
-    "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"
-    "       vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"
-    "       vorn show [--color[=auto|always|never]] [--] INPUT\n"
+    "usage: vorn palette [--fatal-warnings] [--from=FORMAT] [--levels=6] [--to=gpl] [--]\n"
+    "                    INPUT OUTPUT\n"
+    "       vorn preview [--fatal-warnings] [--from=FORMAT] [--levels=6] [--] INPUT OUTPUT\n"
+    "       vorn show [--color[=auto|always|never]] [--from=FORMAT] [--] INPUT\n"
     "       vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"
     "       vorn -h | --help | --version\n"
     "Writes C source for a host's build, and pictures of palettes; each OUTPUT appears whole or\n"
@@ -52,7 +53,7 @@ constexpr const char* usage =
     "           --hidden keeps them out of a shared library's exports; --default-epoch=COUNT\n"
     "           is stamped when SOURCE_DATE_EPOCH is not set or empty\n"
     "  --from=FORMAT  for palette, preview and show, reads INPUT as gpl (GIMP), jasc (JASC-PAL),\n"
-    "           act (Adobe colour table), hex (one #rrggbb a line), png (an indexed PNG's\n"
+    "           act (Adobe colour table), hex (one #rrggbb per line), png (an indexed PNG's\n"
     "           palette), raw (byte triples) or classic; without it, a name that ends in .gpl,\n"
     "           .act, .hex or .png is read in that format, and any other is classic; every\n"
     "           list has the classic list's layout, and 8-bit colours are drawn as they are\n"

@@ -56,8 +56,10 @@ TEST(Vorn, AnswersItsOptionsTouchingNoFile) {
     const char* option;
     std::string starts;
   } cases[] = {
-      {"--help", "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
-      {"-h", "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
+      {"--help",
+       "usage: vorn palette [--fatal-warnings] [--from=FORMAT] [--levels=6] [--to=gpl] [--]\n"},
+      {"-h",
+       "usage: vorn palette [--fatal-warnings] [--from=FORMAT] [--levels=6] [--to=gpl] [--]\n"},
       {"--version", "vorn " VORN_VERSION "\n"},
   };
   for (const auto& c : cases) {
@@ -85,12 +87,14 @@ TEST(Vorn, EachSubcommandsHelpIsItsOwnUsage) {
     std::vector<std::string> call;
     const char* usage;
   } cases[] = {
-      {{"palette", "--help"}, "usage: vorn palette [--fatal-warnings] [--] INPUT OUTPUT\n"},
+      {{"palette", "--help"},
+       "usage: vorn palette [--fatal-warnings] [--from=FORMAT] [--levels=6] [--to=gpl] [--]\n"},
       {{"preview", "--fatal-warnings", "-h", "o.pal"},
-       "usage: vorn preview [--fatal-warnings] [--] INPUT OUTPUT\n"},
-      {{"show", "--help"}, "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"},
+       "usage: vorn preview [--fatal-warnings] [--from=FORMAT] [--levels=6] [--] INPUT OUTPUT\n"},
+      {{"show", "--help"},
+       "usage: vorn show [--color[=auto|always|never]] [--from=FORMAT] [--] INPUT\n"},
       {{"show", "o.pal", "--color=bad", "--help"},
-       "usage: vorn show [--color[=auto|always|never]] [--] INPUT\n"},
+       "usage: vorn show [--color[=auto|always|never]] [--from=FORMAT] [--] INPUT\n"},
       {{"stamp", "--help"}, "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"},
       {{"stamp", "-h", "a.c", "b.c"},
        "usage: vorn stamp [--hidden] [--default-epoch=COUNT] [--] OUTPUT\n"},
