@@ -93,6 +93,22 @@ void take_list_entry(void* context, const palette_entry& entry) {
   put_text(out, entry_end);
 }
 
+void take_list_entries(void* context, const palette_entry* entries, std::size_t count) {
+  auto& out = *static_cast<text_output*>(context);
+  for (std::size_t i = 0; i < count; ++i) {
+    const palette_entry& entry = entries[i];
+    // The common entry is made in the block's own room, with no call.
+    if (holds_bytes(entry) && text_block_size - out.used >= byte_entry_room) {
+      char* const at = out.block + out.used;
+      out.used += static_cast<std::size_t>(make_byte_entry(at, entry) - at);
+    } else {
+      take_list_entry(context, entry);
+    }
+  }
+}
+
+entry_sink list_sink(text_output& out) { return {take_list_entry, &out, take_list_entries}; }
+
 int end_list(text_output& out) {
   put_text(out, list_end);
   return flush_text(out);
