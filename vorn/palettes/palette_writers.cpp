@@ -95,16 +95,21 @@ void take_list_entry(void* context, const palette_entry& entry) {
 
 void take_list_entries(void* context, const palette_entry* entries, std::size_t count) {
   auto& out = *static_cast<text_output*>(context);
+  // The common entry is made in the block's own room, with no call; `to` is kept aside from
+  // `out.used` so that the bytes written are not taken to change it.
+  char* to = out.block + out.used;
+  const char* const last = out.block + (text_block_size - byte_entry_room);
   for (std::size_t i = 0; i < count; ++i) {
     const palette_entry& entry = entries[i];
-    // The common entry is made in the block's own room, with no call.
-    if (holds_bytes(entry) && text_block_size - out.used >= byte_entry_room) {
-      char* const at = out.block + out.used;
-      out.used += static_cast<std::size_t>(make_byte_entry(at, entry) - at);
-    } else {
-      take_list_entry(context, entry);
+    if (holds_bytes(entry) && to <= last) {
+      to = make_byte_entry(to, entry);
+      continue;
     }
+    out.used = static_cast<std::size_t>(to - out.block);
+    take_list_entry(context, entry);
+    to = out.block + out.used;
   }
+  out.used = static_cast<std::size_t>(to - out.block);
 }
 
 entry_sink list_sink(text_output& out) { return {take_list_entry, &out, take_list_entries}; }

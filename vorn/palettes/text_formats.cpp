@@ -217,14 +217,32 @@ void hand_on(entry_sink entries, palette_entry& entry) {
   ++entry.index;
 }
 
+// The size, without its LF, of the line at `at`, which has gimp_line_reach bytes, when its
+// entry's gimp_entry_width bytes are followed by its LF, or by a tab and a name whose LF lies
+// within gimp_name_reach bytes; else 0.
+std::size_t gimp_line_size(const char* at) {
+  const char after = at[gimp_entry_width];
+  if (after == '\n') {
+    return gimp_entry_width;
+  }
+  if (after != '\t') {
+    return 0;
+  }
+  const char* const name = at + gimp_entry_width + 1;
+  const unsigned first = line_feed_offset(name);
+  const unsigned second = line_feed_offset(name + word_bytes);
+  return first < word_bytes    ? gimp_entry_width + 1 + first
+         : second < word_bytes ? gimp_entry_width + 1 + word_bytes + second
+                               : 0;
+}
+
 // The entries read_gimp_layout_run reads at most, handed on at once.
 constexpr std::size_t gimp_run_size = 128;
 
 // Reads the lines that the block holds whole from the input's place on, each an entry of GIMP's
 // own layout with a name or none after it, into `run`, up to gimp_run_size of them, numbered from
 // `index`; returns how many. Stops before any other line, which is left to next_line, and near the
-// block's end. Most of a palette that GIMP wrote is read here, a line's end found among the bytes
-// where the layout puts it.
+// block's end. Most of a palette that GIMP wrote is read here.
 std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette_entry* run) {
   byte_input& input = lines.bytes;
   if (input.end - input.start < gimp_line_reach) {
@@ -233,23 +251,20 @@ std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette
   const char* at = input.block + input.start;
   const char* const last = input.block + (input.end - gimp_line_reach);
   std::size_t count = 0;
-  while (count < gimp_run_size && at <= last && read_gimp_layout(at, run[count])) {
-    const char after = at[gimp_entry_width];
-    std::size_t size = gimp_entry_width;
-    if (after == '\t') {
-      const char* const name = at + gimp_entry_width + 1;
-      const unsigned first = line_feed_offset(name);
-      const unsigned second = line_feed_offset(name + word_bytes);
-      if (first == word_bytes && second == word_bytes) {
-        break;
-      }
-      size += 1 + (first < word_bytes ? first : word_bytes + second);
-    } else if (after != '\n') {
+  while (count < gimp_run_size && at <= last) {
+    const std::size_t size = gimp_line_size(at);
+    if (size == 0 || !read_gimp_layout(at, run[count])) {
       break;
     }
-    run[count].index = index + count;
-    ++count;
-    at += size + 1;
+    // The lines after it as long as it (names of one length, or none): the next line is taken to
+    // start where this one's size puts it before its LF is found, which only confirms it, so that
+    // the lines' work overlaps.
+    do {
+      run[count].index = index + count;
+      ++count;
+      at += size + 1;
+    } while (count < gimp_run_size && at <= last && read_gimp_layout(at, run[count]) &&
+             gimp_line_size(at) == size);
   }
   input.start = static_cast<std::size_t>(at - input.block);
   lines.number += count;
