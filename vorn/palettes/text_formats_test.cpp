@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -302,6 +304,86 @@ TEST(TextFormats, ReadEntriesAcrossBlocks) {
               expected);
     EXPECT_EQ(gpl_read.entries.back(), "4 5 6") << "the line after a long one";
     EXPECT_EQ(gpl_read.result.fault.kind, kind::none);
+  }
+}
+
+// A line among many of GIMP's own layout, which are read in runs from the block, and what it
+// gives: its entry, none, or its fault.
+struct layout_case {
+  std::string line;
+  std::string entry;  // empty for none
+  kind fault;
+  const char* why;
+};
+
+const layout_case layout_cases[] = {
+    {"  7  42 255\tIndex 7", "7 42 255", kind::none, "GIMP's own layout with a name"},
+    {"255   0  10", "255 0 10", kind::none, "no name"},
+    {"  0   0   0\t", "0 0 0", kind::none, "a tab and no name"},
+    {"  1   2   3\t123456789012345", "1 2 3", kind::none, "the longest name the run looks at"},
+    {"  1   2   3\t1234567890123456", "1 2 3", kind::none, "a name one byte longer"},
+    {"  1   2   3\tIndex 1\r", "1 2 3", kind::none, "a name and a CR"},
+    {"  1   2   3\r", "1 2 3", kind::none, "no name and a CR"},
+    {"  1   2   3 Index 1", "1 2 3", kind::none, "a space before the name"},
+    {"  1   2   3\tname\twith tabs", "1 2 3", kind::none, "tabs in the name"},
+    {"007 008 009", "7 8 9", kind::none, "leading zeros"},
+    {" 1   2   3", "1 2 3", kind::none, "one column short"},
+    {"  1  2   3", "1 2 3", kind::none, "a column short in the middle"},
+    {"  1\t  2   3", "1 2 3", kind::none, "a tab between the values"},
+    {"4 2   0   0", "4 2 0", kind::none, "\"4 2\" is two values"},
+    {"0 7   0   0", "0 7 0", kind::none, "\"0 7\" is two values"},
+    {"  1   2   3456", "", kind::over_255, "a value of four digits"},
+    {"256   0   0\tIndex 1", "", kind::over_255, "red over 255"},
+    {"  0 300   0", "", kind::over_255, "green over 255"},
+    {"  0   0 999", "", kind::over_255, "blue over 255"},
+    {"  x   2   3", "", kind::not_a_number, "a letter in a column"},
+    {"  1   2  x3", "", kind::not_a_number, "a letter before a digit"},
+    {"  1   2   ", "", kind::no_value, "no blue value"},
+    {"# 1   2   3", "", kind::none, "a comment"},
+    {"", "", kind::none, "a blank line"},
+    {"Name: late", "", kind::not_a_number, "a Name: line after the entries"},
+};
+
+// Each line of the table after lines of every length a run takes, then lines enough to fill the
+// block several times: the entries and the fault are those of the file read a byte at a time,
+// which no run reads, and those the table gives.
+TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
+  std::string before = "GIMP Palette\nName: runs\n";
+  std::vector<std::string> entries_before;
+  for (int i = 0; i < 300; ++i) {
+    char text[64];
+    static_cast<void>(
+        std::snprintf(text, sizeof text, "%3d %3d %3d", i % 256, i * 7 % 256, i * 13 % 256));
+    before.append(text);
+    if (i % 3 != 0) {
+      before.append("\t").append(static_cast<std::size_t>(i % 17), 'n');
+    }
+    before.append("\n");
+    entries_before.push_back(std::to_string(i % 256) + " " + std::to_string(i * 7 % 256) + " " +
+                             std::to_string(i * 13 % 256));
+  }
+  std::string after;
+  for (int i = 0; i < 1000; ++i) {
+    after += "  1   2   3\tIndex " + std::to_string(i) + "\n";
+  }
+  const std::uint64_t line = std::count(before.begin(), before.end(), '\n') + 1;
+  for (const layout_case& c : layout_cases) {
+    std::vector<std::string> expected = entries_before;
+    if (!c.entry.empty()) {
+      expected.push_back(c.entry);
+    }
+    if (c.fault == kind::none) {
+      expected.insert(expected.end(), 1000, "1 2 3");
+    }
+    const std::string file = before + c.line + "\n" + after;
+    for (const std::size_t chunk : {never, std::size_t{1}}) {
+      for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
+        const format_read read = read_text(text_format::gpl, file, chunk, block);
+        EXPECT_EQ(read.entries, expected) << c.why << ", chunk " << chunk << ", block " << block;
+        EXPECT_EQ(read.result.fault.kind, c.fault) << c.why;
+        EXPECT_EQ(read.result.fault.line, c.fault == kind::none ? 0 : line) << c.why;
+      }
+    }
   }
 }
 
