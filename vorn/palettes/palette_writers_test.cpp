@@ -128,4 +128,39 @@ TEST(PaletteWriters, TheGimpPaletteIsGimpsLayoutAndReadsBackAsItsColours) {
   EXPECT_EQ(read.entries, (std::vector<std::string>{"255 0 0", "0 128 255", "7 77 177"}));
 }
 
+// A GIMP palette read into the list takes its runs of entries, and gives the list of the same
+// entries taken one at a time.
+TEST(PaletteWriters, AGimpPaletteReadIntoTheListIsTheListOfItsEntries) {
+  memory_sink gimp;
+  start_text(out, sink_of(gimp));
+  begin_gimp_palette(out, "runs");
+  std::vector<palette_entry> entries;
+  for (int i = 0; i < 3000; ++i) {
+    const swatch_colour colour{
+        {static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i * 7 % 256),
+         static_cast<std::uint8_t>(i * 13 % 256)},
+        false};
+    put_gimp_colour(out, static_cast<std::uint64_t>(i), colour);
+    entries.push_back(entry_of(static_cast<std::uint64_t>(i), colour.levels[0], colour.levels[1],
+                               colour.levels[2]));
+  }
+  ASSERT_EQ(flush_text(out), 0);
+  memory_sink one_at_a_time;
+  start_text(out, sink_of(one_at_a_time));
+  begin_list(out);
+  take_into_list(entries, false);
+  ASSERT_EQ(end_list(out), 0);
+  static char block[4096];
+  memory_source source{gimp.bytes};
+  line_input lines;
+  start_lines(lines, source_of(source), block, sizeof block);
+  memory_sink read;
+  start_text(out, sink_of(read));
+  begin_list(out);
+  const format_result result = read_gimp_palette(lines, list_sink(out));
+  EXPECT_EQ(end_list(out), 0);
+  EXPECT_EQ(result.fault.kind, format_fault_kind::none);
+  EXPECT_EQ(read.bytes, one_at_a_time.bytes);
+}
+
 }  // namespace

@@ -78,6 +78,13 @@ const text_case text_cases[] = {
      "Name:",
      "a Name: line after the entries is no entry"},
     {text_format::gpl,
+     "GIMP Palette\n  1   2   3\nName: late\n# a comment that fills the block's first run\n",
+     {"1 2 3"},
+     kind::not_a_number,
+     3,
+     "Name:",
+     "a Name: line after an entry of GIMP's own layout is no entry"},
+    {text_format::gpl,
      "GIMP palette\n1 2 3\n",
      {},
      kind::no_gimp_header,
@@ -339,14 +346,18 @@ const layout_case layout_cases[] = {
     {"  x   2   3", "", kind::not_a_number, "a letter in a column"},
     {"  1   2  x3", "", kind::not_a_number, "a letter before a digit"},
     {"  1   2   ", "", kind::no_value, "no blue value"},
+    {"  1   2    ", "", kind::no_value, "blue's columns all spaces"},
+    {"  1   2  3 ", "1 2 3", kind::none, "a space in blue's last column"},
+    {"  1x  2   3", "", kind::not_a_number, "no space after red"},
+    {"  1   2x  3", "", kind::not_a_number, "no space after green"},
     {"# 1   2   3", "", kind::none, "a comment"},
     {"", "", kind::none, "a blank line"},
     {"Name: late", "", kind::not_a_number, "a Name: line after the entries"},
 };
 
 // Each line of the table after lines of every length a run takes, then lines enough to fill the
-// block several times: the entries and the fault are those of the file read a byte at a time,
-// which no run reads, and those the table gives.
+// block several times: the entries and the fault are those the table gives, whether the file is
+// read whole, a byte at a time (which no run reads), or in reads that end blocks inside lines.
 TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
   std::string before = "GIMP Palette\nName: runs\n";
   std::vector<std::string> entries_before;
@@ -376,7 +387,7 @@ TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
       expected.insert(expected.end(), 1000, "1 2 3");
     }
     const std::string file = before + c.line + "\n" + after;
-    for (const std::size_t chunk : {never, std::size_t{1}}) {
+    for (const std::size_t chunk : {never, std::size_t{1}, std::size_t{777}}) {
       for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
         const format_read read = read_text(text_format::gpl, file, chunk, block);
         EXPECT_EQ(read.entries, expected) << c.why << ", chunk " << chunk << ", block " << block;
