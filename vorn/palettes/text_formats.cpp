@@ -236,24 +236,28 @@ std::size_t gimp_line_size(const char* at) {
                                : 0;
 }
 
-// The entries read_gimp_layout_run reads at most, handed on at once.
-constexpr std::size_t gimp_run_size = 128;
+// The entries a run holds at most, handed on at once.
+constexpr std::size_t run_size = 128;
 
-// Reads the lines that the block holds whole from the input's place on, each an entry of GIMP's
-// own layout with a name or none after it, into `run`, up to gimp_run_size of them, numbered from
-// `index`; returns how many. Stops before any other line, which is left to next_line, and near the
-// block's end. Most of a palette that GIMP wrote is read here.
-std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette_entry* run) {
+// Reads the lines that the block holds whole from the input's place on, each a line of one
+// format's common layout, into `run`, up to run_size of them, numbered from `index`; returns how
+// many. `line_size(at)` is the size, without its LF, of the line at `at` in the layout, or 0 for a
+// line laid out otherwise; `read_entry(at, entry)` reads its entry, false when it has none. A line
+// may be looked at as far as `reach` bytes from its start. Stops before any other line, which is
+// left to next_line, and near the block's end.
+template <typename LineSize, typename ReadEntry>
+std::size_t read_line_run(line_input& lines, std::uint64_t index, palette_entry* run,
+                          std::size_t reach, LineSize line_size, ReadEntry read_entry) {
   byte_input& input = lines.bytes;
-  if (input.end - input.start < gimp_line_reach) {
+  if (input.end - input.start < reach) {
     return 0;
   }
   const char* at = input.block + input.start;
-  const char* const last = input.block + (input.end - gimp_line_reach);
+  const char* const last = input.block + (input.end - reach);
   std::size_t count = 0;
-  while (count < gimp_run_size && at <= last) {
-    const std::size_t size = gimp_line_size(at);
-    if (size == 0 || !read_gimp_layout(at, run[count])) {
+  while (count < run_size && at <= last) {
+    const std::size_t size = line_size(at);
+    if (size == 0 || !read_entry(at, run[count])) {
       break;
     }
     // The lines after it as long as it (names of one length, or none): the next line is taken to
@@ -263,12 +267,17 @@ std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette
       run[count].index = index + count;
       ++count;
       at += size + 1;
-    } while (count < gimp_run_size && at <= last && read_gimp_layout(at, run[count]) &&
-             gimp_line_size(at) == size);
+    } while (count < run_size && at <= last && read_entry(at, run[count]) && line_size(at) == size);
   }
   input.start = static_cast<std::size_t>(at - input.block);
   lines.number += count;
   return count;
+}
+
+// read_line_run of the entries of GIMP's own layout, with a name or none after them: most of a
+// palette that GIMP wrote.
+std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette_entry* run) {
+  return read_line_run(lines, index, run, gimp_line_reach, gimp_line_size, read_gimp_layout);
 }
 
 // Hands on the `count` entries of `run`.
@@ -327,6 +336,21 @@ bool read_hex_colour(std::string_view text, palette_entry& entry) {
   return any_bad >= 0;
 }
 
+// A hex colour line of the common layout: six hex digits after a '#' or none, then the LF.
+constexpr std::size_t hex_line_reach = 1 + hex_colour_digits + 1;
+
+// The size, without its LF, of the line at `at`, which has hex_line_reach bytes, when it is six
+// bytes after a '#' or none, then its LF; else 0.
+std::size_t hex_line_size(const char* at) {
+  const std::size_t size = (at[0] == '#' ? 1 : 0) + hex_colour_digits;
+  return at[size] == '\n' ? size : 0;
+}
+
+// Reads the colour of a line of hex_line_size into `entry`; false when it is none.
+bool read_hex_line(const char* at, palette_entry& entry) {
+  return read_hex_colour({at + (at[0] == '#' ? 1 : 0), hex_colour_digits}, entry);
+}
+
 }  // namespace
 
 format_result read_gimp_palette(line_input& lines, entry_sink entries) {
@@ -337,7 +361,7 @@ format_result read_gimp_palette(line_input& lines, entry_sink entries) {
   palette_entry entry{};
   bool in_header = true;
   while (true) {
-    palette_entry run[gimp_run_size];
+    palette_entry run[run_size];
     const std::size_t count = read_gimp_layout_run(lines, entry.index, run);
     if (count != 0) {
       in_header = false;
@@ -412,7 +436,18 @@ format_result read_jasc_palette(line_input& lines, entry_sink entries) {
 format_result read_hex_palette(line_input& lines, entry_sink entries) {
   std::string_view line;
   palette_entry entry{};
-  while (next_line(lines, &line)) {
+  while (true) {
+    palette_entry run[run_size];
+    const std::size_t count =
+        read_line_run(lines, entry.index, run, hex_line_reach, hex_line_size, read_hex_line);
+    if (count != 0) {
+      hand_on_run(entries, run, count);
+      entry.index += count;
+      continue;
+    }
+    if (!next_line(lines, &line)) {
+      break;
+    }
     const std::string_view text = trim_end(skip_blanks(line));
     if (text.empty()) {
       continue;

@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -314,8 +316,8 @@ TEST(TextFormats, ReadEntriesAcrossBlocks) {
   }
 }
 
-// A line among many of GIMP's own layout, which are read in runs from the block, and what it
-// gives: its entry, none, or its fault.
+// A line among many of a format's common layout, which are read in runs from the block, and what
+// it gives: its entry, none, or its fault.
 struct layout_case {
   std::string line;
   std::string entry;  // empty for none
@@ -323,7 +325,7 @@ struct layout_case {
   const char* why;
 };
 
-const layout_case layout_cases[] = {
+const layout_case gimp_layout_cases[] = {
     {"  7  42 255\tIndex 7", "7 42 255", kind::none, "GIMP's own layout with a name"},
     {"255   0  10", "255 0 10", kind::none, "no name"},
     {"  0   0   0\t", "0 0 0", kind::none, "a tab and no name"},
@@ -355,9 +357,56 @@ const layout_case layout_cases[] = {
     {"Name: late", "", kind::not_a_number, "a Name: line after the entries"},
 };
 
-// Each line of the table after lines of every length a run takes, then lines enough to fill the
-// block several times: the entries and the fault are those the table gives, whether the file is
-// read whole, a byte at a time (which no run reads), or in reads that end blocks inside lines.
+const layout_case hex_layout_cases[] = {
+    {"#ff0080", "255 0 128", kind::none, "with a #"},
+    {"ff0080", "255 0 128", kind::none, "without one"},
+    {"#FFA0bC", "255 160 188", kind::none, "either case"},
+    {"#ff0080\r", "255 0 128", kind::none, "a CR"},
+    {" #ff0080 ", "255 0 128", kind::none, "blanks around it"},
+    {"", "", kind::none, "a blank line"},
+    {"#ff008", "", kind::not_hex_colour, "five digits"},
+    {"#ff00800", "", kind::not_hex_colour, "seven digits"},
+    {"ff00800", "", kind::not_hex_colour, "seven digits without a #"},
+    {"#ff0080ff", "", kind::not_hex_colour, "eight digits"},
+    {"#ff0g80", "", kind::not_hex_colour, "a letter past f"},
+    {"#ff 080", "", kind::not_hex_colour, "a space inside"},
+    {"##ff0080", "", kind::not_hex_colour, "two #"},
+};
+
+// Lines of a format's common layout: `before`, whose entries are `entries_before`, then the line
+// of each case, then 1000 times `after`, whose entry is `after_entry`. The entries and the fault
+// are those the case gives, whether the file is read whole, a byte at a time (which no run
+// reads), or in reads that end blocks inside lines.
+void expect_cases_among_runs(text_format format, const std::string& before,
+                             const std::vector<std::string>& entries_before,
+                             const std::string& after, const std::string& after_entry,
+                             const layout_case* cases, std::size_t case_count) {
+  std::string lines_after;
+  for (int i = 0; i < 1000; ++i) {
+    lines_after.append(after).append("\n");
+  }
+  const std::uint64_t line = std::count(before.begin(), before.end(), '\n') + 1;
+  for (const layout_case& c : std::span(cases, case_count)) {
+    std::vector<std::string> expected = entries_before;
+    if (!c.entry.empty()) {
+      expected.push_back(c.entry);
+    }
+    if (c.fault == kind::none) {
+      expected.insert(expected.end(), 1000, after_entry);
+    }
+    const std::string file = before + c.line + "\n" + lines_after;
+    for (const std::size_t chunk : {never, std::size_t{1}, std::size_t{777}}) {
+      for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
+        const format_read read = read_text(format, file, chunk, block);
+        EXPECT_EQ(read.entries, expected) << c.why << ", chunk " << chunk << ", block " << block;
+        EXPECT_EQ(read.result.fault.kind, c.fault) << c.why;
+        EXPECT_EQ(read.result.fault.line, c.fault == kind::none ? 0 : line) << c.why;
+      }
+    }
+  }
+}
+
+// Lines of every length a run takes, with names and without.
 TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
   std::string before = "GIMP Palette\nName: runs\n";
   std::vector<std::string> entries_before;
@@ -373,29 +422,25 @@ TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
     entries_before.push_back(std::to_string(i % 256) + " " + std::to_string(i * 7 % 256) + " " +
                              std::to_string(i * 13 % 256));
   }
-  std::string after;
-  for (int i = 0; i < 1000; ++i) {
-    after += "  1   2   3\tIndex " + std::to_string(i) + "\n";
+  expect_cases_among_runs(text_format::gpl, before, entries_before, "  1   2   3\tIndex ", "1 2 3",
+                          gimp_layout_cases, std::size(gimp_layout_cases));
+}
+
+// Lines with a # and without, in turn and in stretches.
+TEST(TextFormats, ReadHexColoursInRunsAsLineByLine) {
+  std::string before;
+  std::vector<std::string> entries_before;
+  for (int i = 0; i < 300; ++i) {
+    char text[16];
+    static_cast<void>(std::snprintf(text, sizeof text, "%s%02x%02x%02x\n",
+                                    i % 7 < 3 || i % 2 == 0 ? "#" : "", i % 256, i * 7 % 256,
+                                    i * 13 % 256));
+    before.append(text);
+    entries_before.push_back(std::to_string(i % 256) + " " + std::to_string(i * 7 % 256) + " " +
+                             std::to_string(i * 13 % 256));
   }
-  const std::uint64_t line = std::count(before.begin(), before.end(), '\n') + 1;
-  for (const layout_case& c : layout_cases) {
-    std::vector<std::string> expected = entries_before;
-    if (!c.entry.empty()) {
-      expected.push_back(c.entry);
-    }
-    if (c.fault == kind::none) {
-      expected.insert(expected.end(), 1000, "1 2 3");
-    }
-    const std::string file = before + c.line + "\n" + after;
-    for (const std::size_t chunk : {never, std::size_t{1}, std::size_t{777}}) {
-      for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
-        const format_read read = read_text(text_format::gpl, file, chunk, block);
-        EXPECT_EQ(read.entries, expected) << c.why << ", chunk " << chunk << ", block " << block;
-        EXPECT_EQ(read.result.fault.kind, c.fault) << c.why;
-        EXPECT_EQ(read.result.fault.line, c.fault == kind::none ? 0 : line) << c.why;
-      }
-    }
-  }
+  expect_cases_among_runs(text_format::hex, before, entries_before, "#010203", "1 2 3",
+                          hex_layout_cases, std::size(hex_layout_cases));
 }
 
 TEST(TextFormats, AFailedReadIsTheReadersResult) {
