@@ -394,7 +394,8 @@ void expect_cases_among_runs(text_format format, const std::string& before,
     if (c.fault == kind::none) {
       expected.insert(expected.end(), 1000, after_entry);
     }
-    const std::string file = before + c.line + "\n" + lines_after;
+    std::string file = before;
+    file.append(c.line).append("\n").append(lines_after);
     for (const std::size_t chunk : {never, std::size_t{1}, std::size_t{777}}) {
       for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
         const format_read read = read_text(format, file, chunk, block);
