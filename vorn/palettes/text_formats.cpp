@@ -172,7 +172,7 @@ unsigned line_feed_offset(const char* bytes) {
 // tab that starts it ("Index 1000000" and most colour names fit); a longer one is left to
 // next_line.
 constexpr std::size_t gimp_name_reach = 2 * word_bytes;
-// The bytes from a line's start that read_gimp_layout_lines looks at.
+// The bytes from a line's start that gimp_line_size looks at.
 constexpr std::size_t gimp_line_reach = gimp_entry_width + 1 + gimp_name_reach;
 
 // Reads the three values at the start of `rest` into `entry`, taking them off `rest`; false, with
@@ -260,9 +260,9 @@ std::size_t read_line_run(line_input& lines, std::uint64_t index, palette_entry*
     if (size == 0 || !read_entry(at, run[count])) {
       break;
     }
-    // The lines after it as long as it (names of one length, or none): the next line is taken to
-    // start where this one's size puts it before its LF is found, which only confirms it, so that
-    // the lines' work overlaps.
+    // The lines after it as long as it (in a GIMP palette, names of one length, or none): the next
+    // line is taken to start where this one's size puts it before its LF is found, which only
+    // confirms it, so that the lines' work overlaps.
     do {
       run[count].index = index + count;
       ++count;
