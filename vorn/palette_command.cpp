@@ -156,7 +156,7 @@ int write_palette_as(const file_calls& calls, std::FILE* source, const file_stat
   }
   start_text(out, {calls.write, replacement.file});
   gimp_writer writer{&out, reading};
-  entry_sink entries{take_list_entry, &out};
+  entry_sink entries = list_sink(out);
   if (to == palette_output::list) {
     begin_list(out);
   } else {

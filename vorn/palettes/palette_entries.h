@@ -2,6 +2,7 @@
 // every command sees the same entries and the same warnings.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "palette.h"
@@ -14,10 +15,13 @@ struct palette_entry {
   std::int16_t values[entry_values];
 };
 
-// Where the entries go: `take` is called once an entry, in palette order.
+// Where the entries go: `take` is called once an entry, in palette order. A reader that reads
+// entries in runs hands each run to `take_run`, where there is one, in one call, else each entry
+// of it to `take`.
 struct entry_sink {
   void (*take)(void* context, const palette_entry& entry);
   void* context;
+  void (*take_run)(void* context, const palette_entry* entries, std::size_t count) = nullptr;
 };
 
 // Reads the palette from `input` as convert_palette does and hands each entry of its list to

@@ -93,6 +93,27 @@ void take_list_entry(void* context, const palette_entry& entry) {
   put_text(out, entry_end);
 }
 
+void take_list_entries(void* context, const palette_entry* entries, std::size_t count) {
+  auto& out = *static_cast<text_output*>(context);
+  // The common entry is made in the block's own room, with no call; `to` is kept aside from
+  // `out.used` so that the bytes written are not taken to change it.
+  char* to = out.block + out.used;
+  const char* const last = out.block + (text_block_size - byte_entry_room);
+  for (std::size_t i = 0; i < count; ++i) {
+    const palette_entry& entry = entries[i];
+    if (holds_bytes(entry) && to <= last) {
+      to = make_byte_entry(to, entry);
+      continue;
+    }
+    out.used = static_cast<std::size_t>(to - out.block);
+    take_list_entry(context, entry);
+    to = out.block + out.used;
+  }
+  out.used = static_cast<std::size_t>(to - out.block);
+}
+
+entry_sink list_sink(text_output& out) { return {take_list_entry, &out, take_list_entries}; }
+
 int end_list(text_output& out) {
   put_text(out, list_end);
   return flush_text(out);

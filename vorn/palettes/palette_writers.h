@@ -14,6 +14,12 @@ void begin_list(text_output& out);
 // An entry_sink that adds the entry " a, b, c," CR LF to the list of the text_output at `context`.
 void take_list_entry(void* context, const palette_entry& entry);
 
+// take_list_entry for each of the `count` entries at `entries`: an entry_sink's take_run.
+void take_list_entries(void* context, const palette_entry* entries, std::size_t count);
+
+// The entry_sink of the list on `out`, which takes runs of entries too.
+entry_sink list_sink(text_output& out);
+
 // Ends the list with "}" CR LF and hands all of it on; returns the sink's first failure, or 0.
 int end_list(text_output& out);
 

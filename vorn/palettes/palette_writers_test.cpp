@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -40,43 +41,73 @@ TEST(PaletteWriters, TheListHasTheClassicListsLayout) {
   EXPECT_EQ(empty.bytes, palette_list({}));
 }
 
+// Entries of bytes, and now and then one outside them, which the list writes as it is.
+std::vector<palette_entry> many_entries(int count) {
+  std::vector<palette_entry> entries;
+  for (int i = 0; i < count; ++i) {
+    const int red = i % 997 == 5 ? -1 : i % 256;
+    const int blue = i % 1009 == 7 ? 256 + i % 1000 : 255 - i % 256;
+    entries.push_back(entry_of(static_cast<std::uint64_t>(i), red, 7, blue));
+  }
+  return entries;
+}
+
+// Hands `entries` to the list's sink, one at a time or in runs of 1 to 130 entries.
+void take_into_list(const std::vector<palette_entry>& entries, bool in_runs) {
+  const entry_sink sink = list_sink(out);
+  std::size_t run = 1;
+  for (std::size_t at = 0; at < entries.size();) {
+    if (!in_runs) {
+      sink.take(sink.context, entries[at]);
+      ++at;
+      continue;
+    }
+    const std::size_t count = std::min(run, entries.size() - at);
+    sink.take_run(sink.context, entries.data() + at, count);
+    at += count;
+    run = run % 130 + 1;
+  }
+}
+
 TEST(PaletteWriters, AListLargerThanABlockIsWholeAndAFailureIsKept) {
-  memory_sink sink;
-  start_text(out, sink_of(sink));
-  begin_list(out);
+  const std::vector<palette_entry> entries = many_entries(20000);
   std::string expected = "{\r\n";
-  for (int i = 0; i < 20000; ++i) {
-    take_list_entry(&out, entry_of(static_cast<std::uint64_t>(i), i % 256, 7, 255 - i % 256));
-    expected.append(" ").append(std::to_string(i % 256)).append(", 7, ");
-    expected.append(std::to_string(255 - i % 256)).append(",\r\n");
+  for (const palette_entry& entry : entries) {
+    for (const std::int16_t value : entry.values) {
+      expected.append(" ").append(std::to_string(value)).append(",");
+    }
+    expected.append("\r\n");
   }
-  EXPECT_EQ(end_list(out), 0);
-  EXPECT_EQ(sink.bytes, expected + "}\r\n");
-  // Every block but the last is handed on full: a write that starts inside a page costs more.
-  std::vector<std::size_t> sizes;
-  const byte_sink sizes_sink{[](void* context, const char*, std::size_t size) {
-                               static_cast<std::vector<std::size_t>*>(context)->push_back(size);
-                               return 0;
-                             },
-                             &sizes};
-  start_text(out, sizes_sink);
-  begin_list(out);
-  for (int i = 0; i < 20000; ++i) {
-    take_list_entry(&out, entry_of(static_cast<std::uint64_t>(i), i % 256, 7, 255 - i % 256));
+  expected += "}\r\n";
+  for (const bool in_runs : {false, true}) {
+    memory_sink sink;
+    start_text(out, sink_of(sink));
+    begin_list(out);
+    take_into_list(entries, in_runs);
+    EXPECT_EQ(end_list(out), 0);
+    EXPECT_EQ(sink.bytes, expected) << in_runs;
+    // Every block but the last is handed on full: a write that starts inside a page costs more.
+    std::vector<std::size_t> sizes;
+    const byte_sink sizes_sink{[](void* context, const char*, std::size_t size) {
+                                 static_cast<std::vector<std::size_t>*>(context)->push_back(size);
+                                 return 0;
+                               },
+                               &sizes};
+    start_text(out, sizes_sink);
+    begin_list(out);
+    take_into_list(entries, in_runs);
+    EXPECT_EQ(end_list(out), 0);
+    ASSERT_EQ(sizes.size(), (expected.size() + text_block_size - 1) / text_block_size);
+    for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
+      EXPECT_EQ(sizes[i], text_block_size) << i << ", in runs " << in_runs;
+    }
+    memory_sink failing;
+    failing.fail_at = 1000;
+    start_text(out, sink_of(failing));
+    begin_list(out);
+    take_into_list(entries, in_runs);
+    EXPECT_NE(end_list(out), 0) << in_runs;
   }
-  EXPECT_EQ(end_list(out), 0);
-  ASSERT_EQ(sizes.size(), (expected.size() + 3 + text_block_size - 1) / text_block_size);
-  for (std::size_t i = 0; i + 1 < sizes.size(); ++i) {
-    EXPECT_EQ(sizes[i], text_block_size) << i;
-  }
-  memory_sink failing;
-  failing.fail_at = 1000;
-  start_text(out, sink_of(failing));
-  begin_list(out);
-  for (int i = 0; i < 20000; ++i) {
-    take_list_entry(&out, entry_of(static_cast<std::uint64_t>(i), 1, 2, 3));
-  }
-  EXPECT_NE(end_list(out), 0);
 }
 
 TEST(PaletteWriters, TheGimpPaletteIsGimpsLayoutAndReadsBackAsItsColours) {
@@ -95,6 +126,41 @@ TEST(PaletteWriters, TheGimpPaletteIsGimpsLayoutAndReadsBackAsItsColours) {
   const format_read read = read_with<line_input>(read_gimp_palette, sink.bytes);
   EXPECT_EQ(read.result.fault.kind, format_fault_kind::none);
   EXPECT_EQ(read.entries, (std::vector<std::string>{"255 0 0", "0 128 255", "7 77 177"}));
+}
+
+// A GIMP palette read into the list takes its runs of entries, and gives the list of the same
+// entries taken one at a time.
+TEST(PaletteWriters, AGimpPaletteReadIntoTheListIsTheListOfItsEntries) {
+  memory_sink gimp;
+  start_text(out, sink_of(gimp));
+  begin_gimp_palette(out, "runs");
+  std::vector<palette_entry> entries;
+  for (int i = 0; i < 3000; ++i) {
+    const swatch_colour colour{
+        {static_cast<std::uint8_t>(i % 256), static_cast<std::uint8_t>(i * 7 % 256),
+         static_cast<std::uint8_t>(i * 13 % 256)},
+        false};
+    put_gimp_colour(out, static_cast<std::uint64_t>(i), colour);
+    entries.push_back(entry_of(static_cast<std::uint64_t>(i), colour.levels[0], colour.levels[1],
+                               colour.levels[2]));
+  }
+  ASSERT_EQ(flush_text(out), 0);
+  memory_sink one_at_a_time;
+  start_text(out, sink_of(one_at_a_time));
+  begin_list(out);
+  take_into_list(entries, false);
+  ASSERT_EQ(end_list(out), 0);
+  static char block[4096];
+  memory_source source{gimp.bytes};
+  line_input lines;
+  start_lines(lines, source_of(source), block, sizeof block);
+  memory_sink read;
+  start_text(out, sink_of(read));
+  begin_list(out);
+  const format_result result = read_gimp_palette(lines, list_sink(out));
+  EXPECT_EQ(end_list(out), 0);
+  EXPECT_EQ(result.fault.kind, format_fault_kind::none);
+  EXPECT_EQ(read.bytes, one_at_a_time.bytes);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 #include "text_formats.h"
 
 #include <array>
+#include <bit>
+#include <cstring>
 #include <string_view>
 
 namespace {
@@ -87,39 +89,55 @@ format_fault value_fault(std::string_view rest, int value, std::uint64_t line) {
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
-// How each byte counts in a value of GIMP's own layout, three columns a value: a digit's value, a
-// space's 0, and which of the two it is.
-struct column_byte {
-  std::uint8_t value;
-  std::uint8_t digit;
-  std::uint8_t space;
-};
-
-constexpr std::array<column_byte, 256> column_bytes = [] {
-  std::array<column_byte, 256> bytes{};
-  for (int c = 0; c < 256; ++c) {
-    const bool digit = c >= '0' && c <= '9';
-    bytes[static_cast<std::size_t>(c)] = {static_cast<std::uint8_t>(digit ? c - '0' : 0),
-                                          static_cast<std::uint8_t>(digit ? 1 : 0),
-                                          static_cast<std::uint8_t>(c == ' ' ? 1 : 0)};
-  }
-  return bytes;
-}();
-
 // GIMP writes an entry as "%3d %3d %3d", then a tab and a name or nothing.
 constexpr std::size_t gimp_entry_width = 11;
 constexpr std::size_t gimp_column_width = 4;
 
-// Reads a value of GIMP's own layout, the three bytes at `at` ("  7", " 42", "255"), into *value:
-// 0 when they are no digits after spaces, or over 255, else 1. No branch depends on the digits.
-int read_column(const char* at, int* value) {
-  const column_byte& a = column_bytes[static_cast<unsigned char>(at[0])];
-  const column_byte& b = column_bytes[static_cast<unsigned char>(at[1])];
-  const column_byte& c = column_bytes[static_cast<unsigned char>(at[2])];
-  const int number = a.value * 100 + b.value * 10 + c.value;
-  *value = number;
-  return (c.digit & (b.digit | (a.space & b.space)) & (a.digit | a.space)) &
-         static_cast<int>(number <= top_level);
+// What a byte adds to a value of GIMP's own layout by its column among the value's three: a digit
+// its worth there, a leading space nothing. A byte that no value has there adds column_bad, and a
+// digit in the first column and a space in the second each add column_mark, so that the two
+// together ("4 2") add up to column_bad too. A sum is a value when it has no bit but column_mark
+// and those of 0-255.
+constexpr int column_mark = 0x400;  // above any three digits
+constexpr int column_bad = 2 * column_mark;
+constexpr int column_value_bits = top_level | column_mark;
+
+constexpr std::array<std::array<std::uint16_t, 256>, 3> column_worths = [] {
+  std::array<std::array<std::uint16_t, 256>, 3> worths{};
+  constexpr int place_values[] = {100, 10, 1};
+  for (std::size_t column = 0; column < 3; ++column) {
+    for (int c = 0; c < 256; ++c) {
+      int worth = column_bad;
+      if (c >= '0' && c <= '9') {
+        worth = (c - '0') * place_values[column] + (column == 0 ? column_mark : 0);
+      } else if (c == ' ' && column != 2) {
+        worth = column == 1 ? column_mark : 0;
+      }
+      worths[column][static_cast<std::size_t>(c)] = static_cast<std::uint16_t>(worth);
+    }
+  }
+  return worths;
+}();
+
+// The sum of the worths of the three bytes at `at` in their columns (column_worths).
+int column_sum(const char* at) {
+  return column_worths[0][static_cast<unsigned char>(at[0])] +
+         column_worths[1][static_cast<unsigned char>(at[1])] +
+         column_worths[2][static_cast<unsigned char>(at[2])];
+}
+
+// Reads the entry of GIMP's own layout, the gimp_entry_width bytes at `at` ("  7  42 255"), into
+// `entry`: false when they are laid out otherwise, and then `entry` is to be read again by
+// read_values. No branch depends on the digits.
+bool read_gimp_layout(const char* at, palette_entry& entry) {
+  const int red = column_sum(at);
+  const int green = column_sum(at + gimp_column_width);
+  const int blue = column_sum(at + 2 * gimp_column_width);
+  const bool spaced = at[gimp_column_width - 1] == ' ' && at[2 * gimp_column_width - 1] == ' ';
+  entry.values[0] = static_cast<std::int16_t>(red & top_level);
+  entry.values[1] = static_cast<std::int16_t>(green & top_level);
+  entry.values[2] = static_cast<std::int16_t>(blue & top_level);
+  return ((red | green | blue) & ~column_value_bits) == 0 && spaced;
 }
 
 // Reads an entry of GIMP's own layout at the start of `line` into `entry`: false when the line is
@@ -129,19 +147,33 @@ bool read_gimp_columns(std::string_view line, palette_entry& entry) {
       (line.size() > gimp_entry_width && !is_blank(line[gimp_entry_width]))) {
     return false;
   }
-  const char* const at = line.data();
-  int red = 0;
-  int green = 0;
-  int blue = 0;
-  const int laid_out = read_column(at, &red) & static_cast<int>(at[3] == ' ') &
-                       read_column(at + gimp_column_width, &green) &
-                       static_cast<int>(at[7] == ' ') &
-                       read_column(at + 2 * gimp_column_width, &blue);
-  entry.values[0] = static_cast<std::int16_t>(red);
-  entry.values[1] = static_cast<std::int16_t>(green);
-  entry.values[2] = static_cast<std::int16_t>(blue);
-  return laid_out != 0;
+  return read_gimp_layout(line.data(), entry);
 }
+
+constexpr std::size_t word_bytes = sizeof(std::uint64_t);
+
+// The offset of the first LF among the word_bytes bytes at `bytes`, or word_bytes for none,
+// whatever the processor's byte order.
+unsigned line_feed_offset(const char* bytes) {
+  constexpr std::uint64_t ones = 0x0101010101010101U;
+  constexpr std::uint64_t low_bits = 0x7f * ones;
+  std::uint64_t word = 0;
+  std::memcpy(&word, bytes, sizeof word);
+  const std::uint64_t x = word ^ (ones * '\n');
+  // The top bit of each byte that is zero, and no other: the sum of a byte's low seven bits and
+  // 0x7f reaches its top bit exactly when they are not all zero, and carries no further.
+  const std::uint64_t line_feeds = ~(((x & low_bits) + low_bits) | x) & ~low_bits;
+  const int bit = std::endian::native == std::endian::little ? std::countr_zero(line_feeds)
+                                                             : std::countl_zero(line_feeds);
+  return static_cast<unsigned>(bit) / 8;
+}
+
+// A name after an entry of GIMP's own layout is looked for its LF in this many bytes after the
+// tab that starts it ("Index 1000000" and most colour names fit); a longer one is left to
+// next_line.
+constexpr std::size_t gimp_name_reach = 2 * word_bytes;
+// The bytes from a line's start that gimp_line_size looks at.
+constexpr std::size_t gimp_line_reach = gimp_entry_width + 1 + gimp_name_reach;
 
 // Reads the three values at the start of `rest` into `entry`, taking them off `rest`; false, with
 // *fault set, for a value that is missing, no number or over 255, on line `line`. The common
@@ -183,6 +215,80 @@ bool read_values(std::string_view& rest, std::uint64_t line, palette_entry& entr
 void hand_on(entry_sink entries, palette_entry& entry) {
   entries.take(entries.context, entry);
   ++entry.index;
+}
+
+// The size, without its LF, of the line at `at`, which has gimp_line_reach bytes, when its
+// entry's gimp_entry_width bytes are followed by its LF, or by a tab and a name whose LF lies
+// within gimp_name_reach bytes; else 0.
+std::size_t gimp_line_size(const char* at) {
+  const char after = at[gimp_entry_width];
+  if (after == '\n') {
+    return gimp_entry_width;
+  }
+  if (after != '\t') {
+    return 0;
+  }
+  const char* const name = at + gimp_entry_width + 1;
+  const unsigned first = line_feed_offset(name);
+  const unsigned second = line_feed_offset(name + word_bytes);
+  return first < word_bytes    ? gimp_entry_width + 1 + first
+         : second < word_bytes ? gimp_entry_width + 1 + word_bytes + second
+                               : 0;
+}
+
+// The entries a run holds at most, handed on at once.
+constexpr std::size_t run_size = 128;
+
+// Reads the lines that the block holds whole from the input's place on, each a line of one
+// format's common layout, into `run`, up to run_size of them, numbered from `index`; returns how
+// many. `line_size(at)` is the size, without its LF, of the line at `at` in the layout, or 0 for a
+// line laid out otherwise; `read_entry(at, entry)` reads its entry, false when it has none. A line
+// may be looked at as far as `reach` bytes from its start. Stops before any other line, which is
+// left to next_line, and near the block's end.
+template <typename LineSize, typename ReadEntry>
+std::size_t read_line_run(line_input& lines, std::uint64_t index, palette_entry* run,
+                          std::size_t reach, LineSize line_size, ReadEntry read_entry) {
+  byte_input& input = lines.bytes;
+  if (input.end - input.start < reach) {
+    return 0;
+  }
+  const char* at = input.block + input.start;
+  const char* const last = input.block + (input.end - reach);
+  std::size_t count = 0;
+  while (count < run_size && at <= last) {
+    const std::size_t size = line_size(at);
+    if (size == 0 || !read_entry(at, run[count])) {
+      break;
+    }
+    // The lines after it as long as it (in a GIMP palette, names of one length, or none): the next
+    // line is taken to start where this one's size puts it before its LF is found, which only
+    // confirms it, so that the lines' work overlaps.
+    do {
+      run[count].index = index + count;
+      ++count;
+      at += size + 1;
+    } while (count < run_size && at <= last && read_entry(at, run[count]) && line_size(at) == size);
+  }
+  input.start = static_cast<std::size_t>(at - input.block);
+  lines.number += count;
+  return count;
+}
+
+// read_line_run of the entries of GIMP's own layout, with a name or none after them: most of a
+// palette that GIMP wrote.
+std::size_t read_gimp_layout_run(line_input& lines, std::uint64_t index, palette_entry* run) {
+  return read_line_run(lines, index, run, gimp_line_reach, gimp_line_size, read_gimp_layout);
+}
+
+// Hands on the `count` entries of `run`.
+void hand_on_run(entry_sink entries, const palette_entry* run, std::size_t count) {
+  if (entries.take_run != nullptr) {
+    entries.take_run(entries.context, run, count);
+    return;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    entries.take(entries.context, run[i]);
+  }
 }
 
 // What a reader gives after its last line: the failed read, or `fault`.
@@ -230,6 +336,21 @@ bool read_hex_colour(std::string_view text, palette_entry& entry) {
   return any_bad >= 0;
 }
 
+// A hex colour line of the common layout: six hex digits after a '#' or none, then the LF.
+constexpr std::size_t hex_line_reach = 1 + hex_colour_digits + 1;
+
+// The size, without its LF, of the line at `at`, which has hex_line_reach bytes, when it is six
+// bytes after a '#' or none, then its LF; else 0.
+std::size_t hex_line_size(const char* at) {
+  const std::size_t size = (at[0] == '#' ? 1 : 0) + hex_colour_digits;
+  return at[size] == '\n' ? size : 0;
+}
+
+// Reads the colour of a line of hex_line_size into `entry`; false when it is none.
+bool read_hex_line(const char* at, palette_entry& entry) {
+  return read_hex_colour({at + (at[0] == '#' ? 1 : 0), hex_colour_digits}, entry);
+}
+
 }  // namespace
 
 format_result read_gimp_palette(line_input& lines, entry_sink entries) {
@@ -239,7 +360,18 @@ format_result read_gimp_palette(line_input& lines, entry_sink entries) {
   }
   palette_entry entry{};
   bool in_header = true;
-  while (next_line(lines, &line)) {
+  while (true) {
+    palette_entry run[run_size];
+    const std::size_t count = read_gimp_layout_run(lines, entry.index, run);
+    if (count != 0) {
+      in_header = false;
+      hand_on_run(entries, run, count);
+      entry.index += count;
+      continue;
+    }
+    if (!next_line(lines, &line)) {
+      break;
+    }
     if (read_gimp_columns(line, entry)) {
       in_header = false;
       hand_on(entries, entry);
@@ -304,7 +436,18 @@ format_result read_jasc_palette(line_input& lines, entry_sink entries) {
 format_result read_hex_palette(line_input& lines, entry_sink entries) {
   std::string_view line;
   palette_entry entry{};
-  while (next_line(lines, &line)) {
+  while (true) {
+    palette_entry run[run_size];
+    const std::size_t count =
+        read_line_run(lines, entry.index, run, hex_line_reach, hex_line_size, read_hex_line);
+    if (count != 0) {
+      hand_on_run(entries, run, count);
+      entry.index += count;
+      continue;
+    }
+    if (!next_line(lines, &line)) {
+      break;
+    }
     const std::string_view text = trim_end(skip_blanks(line));
     if (text.empty()) {
       continue;

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <iterator>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -75,6 +79,13 @@ const text_case text_cases[] = {
      3,
      "Name:",
      "a Name: line after the entries is no entry"},
+    {text_format::gpl,
+     "GIMP Palette\n  1   2   3\nName: late\n# a comment that fills the block's first run\n",
+     {"1 2 3"},
+     kind::not_a_number,
+     3,
+     "Name:",
+     "a Name: line after an entry of GIMP's own layout is no entry"},
     {text_format::gpl,
      "GIMP palette\n1 2 3\n",
      {},
@@ -303,6 +314,134 @@ TEST(TextFormats, ReadEntriesAcrossBlocks) {
     EXPECT_EQ(gpl_read.entries.back(), "4 5 6") << "the line after a long one";
     EXPECT_EQ(gpl_read.result.fault.kind, kind::none);
   }
+}
+
+// A line among many of a format's common layout, which are read in runs from the block, and what
+// it gives: its entry, none, or its fault.
+struct layout_case {
+  std::string line;
+  std::string entry;  // empty for none
+  kind fault;
+  const char* why;
+};
+
+const layout_case gimp_layout_cases[] = {
+    {"  7  42 255\tIndex 7", "7 42 255", kind::none, "GIMP's own layout with a name"},
+    {"255   0  10", "255 0 10", kind::none, "no name"},
+    {"  0   0   0\t", "0 0 0", kind::none, "a tab and no name"},
+    {"  1   2   3\t123456789012345", "1 2 3", kind::none, "the longest name the run looks at"},
+    {"  1   2   3\t1234567890123456", "1 2 3", kind::none, "a name one byte longer"},
+    {"  1   2   3\tIndex 1\r", "1 2 3", kind::none, "a name and a CR"},
+    {"  1   2   3\r", "1 2 3", kind::none, "no name and a CR"},
+    {"  1   2   3 Index 1", "1 2 3", kind::none, "a space before the name"},
+    {"  1   2   3\tname\twith tabs", "1 2 3", kind::none, "tabs in the name"},
+    {"007 008 009", "7 8 9", kind::none, "leading zeros"},
+    {" 1   2   3", "1 2 3", kind::none, "one column short"},
+    {"  1  2   3", "1 2 3", kind::none, "a column short in the middle"},
+    {"  1\t  2   3", "1 2 3", kind::none, "a tab between the values"},
+    {"4 2   0   0", "4 2 0", kind::none, "\"4 2\" is two values"},
+    {"0 7   0   0", "0 7 0", kind::none, "\"0 7\" is two values"},
+    {"  1   2   3456", "", kind::over_255, "a value of four digits"},
+    {"256   0   0\tIndex 1", "", kind::over_255, "red over 255"},
+    {"  0 300   0", "", kind::over_255, "green over 255"},
+    {"  0   0 999", "", kind::over_255, "blue over 255"},
+    {"  x   2   3", "", kind::not_a_number, "a letter in a column"},
+    {"  1   2  x3", "", kind::not_a_number, "a letter before a digit"},
+    {"  1   2   ", "", kind::no_value, "no blue value"},
+    {"  1   2    ", "", kind::no_value, "blue's columns all spaces"},
+    {"  1   2  3 ", "1 2 3", kind::none, "a space in blue's last column"},
+    {"  1x  2   3", "", kind::not_a_number, "no space after red"},
+    {"  1   2x  3", "", kind::not_a_number, "no space after green"},
+    {"# 1   2   3", "", kind::none, "a comment"},
+    {"", "", kind::none, "a blank line"},
+    {"Name: late", "", kind::not_a_number, "a Name: line after the entries"},
+};
+
+const layout_case hex_layout_cases[] = {
+    {"#ff0080", "255 0 128", kind::none, "with a #"},
+    {"ff0080", "255 0 128", kind::none, "without one"},
+    {"#FFA0bC", "255 160 188", kind::none, "either case"},
+    {"#ff0080\r", "255 0 128", kind::none, "a CR"},
+    {" #ff0080 ", "255 0 128", kind::none, "blanks around it"},
+    {"", "", kind::none, "a blank line"},
+    {"#ff008", "", kind::not_hex_colour, "five digits"},
+    {"#ff00800", "", kind::not_hex_colour, "seven digits"},
+    {"ff00800", "", kind::not_hex_colour, "seven digits without a #"},
+    {"#ff0080ff", "", kind::not_hex_colour, "eight digits"},
+    {"#ff0g80", "", kind::not_hex_colour, "a letter past f"},
+    {"#ff 080", "", kind::not_hex_colour, "a space inside"},
+    {"##ff0080", "", kind::not_hex_colour, "two #"},
+};
+
+// Lines of a format's common layout: `before`, whose entries are `entries_before`, then the line
+// of each case, then 1000 times `after`, whose entry is `after_entry`. The entries and the fault
+// are those the case gives, whether the file is read whole, a byte at a time (which no run
+// reads), or in reads that end blocks inside lines.
+void expect_cases_among_runs(text_format format, const std::string& before,
+                             const std::vector<std::string>& entries_before,
+                             const std::string& after, const std::string& after_entry,
+                             const layout_case* cases, std::size_t case_count) {
+  std::string lines_after;
+  for (int i = 0; i < 1000; ++i) {
+    lines_after.append(after).append("\n");
+  }
+  const std::uint64_t line = std::count(before.begin(), before.end(), '\n') + 1;
+  for (const layout_case& c : std::span(cases, case_count)) {
+    std::vector<std::string> expected = entries_before;
+    if (!c.entry.empty()) {
+      expected.push_back(c.entry);
+    }
+    if (c.fault == kind::none) {
+      expected.insert(expected.end(), 1000, after_entry);
+    }
+    std::string file = before;
+    file.append(c.line).append("\n").append(lines_after);
+    for (const std::size_t chunk : {never, std::size_t{1}, std::size_t{777}}) {
+      for (const std::size_t block : {std::size_t{4096}, std::size_t{4099}}) {
+        const format_read read = read_text(format, file, chunk, block);
+        EXPECT_EQ(read.entries, expected) << c.why << ", chunk " << chunk << ", block " << block;
+        EXPECT_EQ(read.result.fault.kind, c.fault) << c.why;
+        EXPECT_EQ(read.result.fault.line, c.fault == kind::none ? 0 : line) << c.why;
+      }
+    }
+  }
+}
+
+// Lines of every length a run takes, with names and without.
+TEST(TextFormats, ReadGimpsOwnLayoutInRunsAsLineByLine) {
+  std::string before = "GIMP Palette\nName: runs\n";
+  std::vector<std::string> entries_before;
+  for (int i = 0; i < 300; ++i) {
+    char text[64];
+    static_cast<void>(
+        std::snprintf(text, sizeof text, "%3d %3d %3d", i % 256, i * 7 % 256, i * 13 % 256));
+    before.append(text);
+    if (i % 3 != 0) {
+      before.append("\t").append(static_cast<std::size_t>(i % 17), 'n');
+    }
+    before.append("\n");
+    entries_before.push_back(std::to_string(i % 256) + " " + std::to_string(i * 7 % 256) + " " +
+                             std::to_string(i * 13 % 256));
+  }
+  expect_cases_among_runs(text_format::gpl, before, entries_before, "  1   2   3\tIndex ", "1 2 3",
+                          gimp_layout_cases, std::size(gimp_layout_cases));
+}
+
+// Lines with a # and without, in turn and in stretches.
+TEST(TextFormats, ReadHexColoursInRunsAsLineByLine) {
+  std::string before;
+  std::vector<std::string> entries_before;
+  for (int i = 0; i < 300; ++i) {
+    char text[16];
+    static_cast<void>(std::snprintf(text, sizeof text, "%s%02x%02x%02x\n",
+                                    i % 7 < 3 || i % 2 == 0 ? "#" : "", i % 256, i * 7 % 256,
+                                    i * 13 % 256));
+    before.append(text);
+    entries_before.push_back(std::to_string(i % 256) + " " + std::to_string(i * 7 % 256) + " " +
+                             std::to_string(i * 13 % 256));
+  }
+  expect_cases_among_runs(text_format::hex, before, entries_before, "#010203", "1 2 3",
+                          hex_layout_cases, std::size(hex_layout_cases));
 }
 
 TEST(TextFormats, AFailedReadIsTheReadersResult) {
