@@ -150,16 +150,14 @@ enum class option_found { taken, unknown, bad_color, bad_format, bad_levels };
 
 // Whether `argument` starts with `option`, and if so, takes it off.
 bool take_option(std::string_view& argument, std::string_view option) {
-  if (argument.substr(0, option.size()) != option) {
+  if (!argument.starts_with(option)) {
     return false;
   }
   argument.remove_prefix(option.size());
   return true;
 }
 
-bool is_from_option(std::string_view argument) {
-  return argument.substr(0, from_option.size()) == from_option;
-}
+bool is_from_option(std::string_view argument) { return argument.starts_with(from_option); }
 
 // Reads --from=FORMAT, and for `job` --levels=LEVELS and --to=FORMAT, into `call`.
 option_found read_format_option(vorn_job job, std::string_view argument, vorn_call& call) {
@@ -227,7 +225,7 @@ option_found read_option(const subcommand_form& form, const char* argument, vorn
   return option_found::unknown;
 }
 
-// Whether the options of the subcommand of `form`, those before any "--", ask for its help.
+// Whether the options after the subcommand in `argv`, those before any "--", ask for its help.
 bool asks_for_help(int argc, const char* const* argv) {
   for (int i = 2; i < argc && std::strcmp(argv[i], "--") != 0; ++i) {
     if (is_help(argv[i])) {

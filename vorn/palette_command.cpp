@@ -26,18 +26,17 @@ constexpr std::string_view outside_bytes_text =
     "that vorn preview draws, and this one would be clamped";
 
 // What the first reading of a palette for a GIMP palette finds: the range of its values, and the
-// first entry with a value outside 0-255.
+// first entry with a value outside 0-255 when the range counts one.
 struct colour_check {
   palette_range range;
-  bool outside;
   palette_entry first_outside;
 };
 
 void take_into_check(void* context, const palette_entry& entry) {
   auto& check = *static_cast<colour_check*>(context);
+  const std::uint64_t outside = check.range.clamped;
   widen_range(check.range, entry);
-  if (!check.outside && colour_of(entry, level_reading::clamped).clamped) {
-    check.outside = true;
+  if (outside == 0 && check.range.clamped != 0) {
     check.first_outside = entry;
   }
 }
@@ -79,6 +78,30 @@ void report_outside_bytes(std::FILE* messages, const char* input, const palette_
                  {text, static_cast<std::size_t>(at - text)});
 }
 
+// Puts the new version written from the palette `input` in place, unless the palette is no longer
+// the version `read_state` or, with `fatal_warnings`, it gave a warning; then prints its warnings.
+int put_in_place(const file_calls& calls, file_replacement* replacement, const char* input,
+                 const file_state& read_state, const palette_warnings& warnings,
+                 bool fatal_warnings, std::FILE* messages) {
+  if (!still_as_read(calls, input, read_state)) {
+    abandon_replacement(calls, replacement);
+    report_problem(messages, input, changed_text);
+    return EXIT_FAILURE;
+  }
+  if (fatal_warnings && any_warning(warnings)) {
+    abandon_replacement(calls, replacement);
+    print_warnings(messages, input, warnings, true);
+    return EXIT_FAILURE;
+  }
+  const int error = finish_replacement(calls, replacement);
+  if (error != 0) {
+    report_replacement_failure(messages, *replacement, error);
+    return EXIT_FAILURE;
+  }
+  print_warnings(messages, input, warnings, false);
+  return EXIT_SUCCESS;
+}
+
 // Reads the palette through `source` into the new version, then puts the new version in place
 // unless the palette changed meanwhile or, with `fatal_warnings`, it gave a warning.
 int convert_opened(const file_calls& calls, std::FILE* source, const file_state& read_state,
@@ -107,23 +130,8 @@ int convert_opened(const file_calls& calls, std::FILE* source, const file_state&
     }
     return EXIT_FAILURE;
   }
-  if (!still_as_read(calls, input, read_state)) {
-    abandon_replacement(calls, &replacement);
-    report_problem(messages, input, changed_text);
-    return EXIT_FAILURE;
-  }
-  if (fatal_warnings && any_warning(result.warnings)) {
-    abandon_replacement(calls, &replacement);
-    print_warnings(messages, input, result.warnings, true);
-    return EXIT_FAILURE;
-  }
-  error = finish_replacement(calls, &replacement);
-  if (error != 0) {
-    report_replacement_failure(messages, replacement, error);
-    return EXIT_FAILURE;
-  }
-  print_warnings(messages, input, result.warnings, false);
-  return EXIT_SUCCESS;
+  return put_in_place(calls, &replacement, input, read_state, result.warnings, fatal_warnings,
+                      messages);
 }
 
 }  // namespace
@@ -174,23 +182,7 @@ int write_palette_as(const file_calls& calls, std::FILE* source, const file_stat
     }
     return EXIT_FAILURE;
   }
-  if (!still_as_read(calls, input, read_state)) {
-    abandon_replacement(calls, &replacement);
-    report_problem(messages, input, changed_text);
-    return EXIT_FAILURE;
-  }
-  if (fatal_warnings && any_warning(warnings)) {
-    abandon_replacement(calls, &replacement);
-    print_warnings(messages, input, warnings, true);
-    return EXIT_FAILURE;
-  }
-  error = finish_replacement(calls, &replacement);
-  if (error != 0) {
-    report_replacement_failure(messages, replacement, error);
-    return EXIT_FAILURE;
-  }
-  print_warnings(messages, input, warnings, false);
-  return EXIT_SUCCESS;
+  return put_in_place(calls, &replacement, input, read_state, warnings, fatal_warnings, messages);
 }
 
 // The first reading of a palette whose colours take its whole range, for a GIMP palette: finds
@@ -205,14 +197,14 @@ bool check_colours(const file_calls& calls, std::FILE* source, const file_state&
     report_palette_not_regular(messages, input);
     return false;
   }
-  colour_check check{empty_range(), false, {}};
+  colour_check check{empty_range(), {}};
   palette_warnings warnings{};
   if (!read_palette_as(buffers, calls, source, input, form, {take_into_check, &check}, &warnings,
                        messages)) {
     remove_old_file(calls, output);
     return false;
   }
-  if (check.outside) {
+  if (check.range.clamped != 0) {
     remove_old_file(calls, output);
     report_outside_bytes(messages, input, check.first_outside);
     return false;
