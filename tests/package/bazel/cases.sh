@@ -107,6 +107,15 @@ _bazel_build() {
   _bazel_run "$@" || { cat "$2.out"; fail "bazel build in $1"; }
 }
 
+# _bazel_query OUTPUT COMMAND ARGUMENT...: bazel COMMAND (query, aquery) in the checkout a, on its
+# server, which must succeed, with what it printed in OUTPUT.
+_bazel_query() {
+  local out=$1
+  shift
+  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
+     --output_base="$scratch/a-output" "$@") >"$out" 2>&1 || { cat "$out"; fail "bazel $*"; }
+}
+
 # _bazel_refused NAME LOG PATTERN WHAT -- OPTION-OR-TARGET...: a build that must fail, saying
 # what PATTERN matches.
 _bazel_refused() {
@@ -291,9 +300,7 @@ _bazel_builds() {
   expect_line "$out" "gimp: 255 0 0, 0 128 255"
 
   say "format and levels reach vorn as --from= and --levels=6, and nothing without them"
-  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
-     --output_base="$scratch/a-output" aquery 'mnemonic(VornPalette, //formats:all)') >"$out" 2>&1 ||
-    { cat "$out"; fail "bazel aquery of //formats"; }
+  _bazel_query "$out" aquery 'mnemonic(VornPalette, //formats:all)'
   [ "$(awk '/^action .Converting formats\// { palette = $3 }
             /^    .--(from|levels)=/ { options[palette] = options[palette] " " $1 }
             END { printf "%s;%s", options["formats/jasc.pal'"'"'"], options["formats/gimp.gpl'"'"'"] }' \
@@ -302,10 +309,8 @@ _bazel_builds() {
 
   say "the attributes common to every rule reach the macros' inner rules"
   # //compat:all was skipped above, the conversion of its LF palette with it; query shows the rest.
-  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
-     --output_base="$scratch/a-output" query --output=build \
-     '//compat:windows_only_list + //compat:windows_only_stamp_unit') >"$out" 2>&1 ||
-    { cat "$out"; fail "bazel query of //compat"; }
+  _bazel_query "$out" query --output=build \
+    '//compat:windows_only_list + //compat:windows_only_stamp_unit'
   [ "$(grep -c -e '^  compatible_with = \["//compat:here"\],$' \
       -e '^  exec_compatible_with = \["@platforms//os:linux"\],$' \
       -e '^  features = \["-layering_check"\],$' \
@@ -328,9 +333,7 @@ _bazel_builds() {
   _bazel_build a "$scratch/entry_points.json" -- //entry_points:loaded
 
   say "bazel query takes docs/bazel.md's offline lines too"
-  (cd "$scratch/a" && bazel --nohome_rc --output_user_root="$scratch/bazel-user" \
-     --output_base="$scratch/a-output" query \
-     'deps(//app:palette_demo)') >"$out" 2>&1 || { cat "$out"; fail "bazel query"; }
+  _bazel_query "$out" query 'deps(//app:palette_demo)'
   expect_line "$out" "@vorn//bazel:status_epoch"
 }
 
