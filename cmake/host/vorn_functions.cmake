@@ -48,9 +48,10 @@ function(_vorn_generated_dir target out_var)
   set(${out_var} "${CMAKE_CURRENT_BINARY_DIR}/vorn-generated/${target}" PARENT_SCOPE)
 endfunction()
 
-# The path `relative` under the generated directory `dir`, in `out_var`, for the stamp. With a
-# multi-config generator every configuration of a build tree links its own libraries, so each has
-# its own stamp, under $<CONFIG>/, and a build of one never touches another's; each
+# The path `relative` under the generated directory `dir`, in `out_var`, for the stamp, and for
+# the lists and pictures of a vorn built in the tree (_vorn_palette_dirs). With a multi-config
+# generator every configuration of a build tree links its own libraries and runs its own vorn, so
+# each has its own files, under $<CONFIG>/, and a build of one never touches another's; each
 # configuration's file goes in `files_var`, for its source properties. Xcode takes no sources that
 # vary by configuration: there they share one file. A macro: it sets the two variables in the
 # caller's scope, and the caller's _vorn_multi_config.
@@ -591,16 +592,16 @@ endfunction()
 # reads the calling function's own arguments (a macro's ${ARGV0} would be its own) and sets its
 # variables in the function's scope; it sets every one, so none is read from the caller's.
 macro(_vorn_palette_arguments function keywords)
+  set(out_var "")
+  set(out_target "")
+  set(format "")
+  set(levels "")
+  # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
+  set(_vorn_argv ARGV)
   if(ARGC EQUAL 3)
-    # The calling function's ARGV0, ARGV1 and ARGV2, by a name made at run time.
-    set(_vorn_argv ARGV)
     set(target "${${_vorn_argv}0}")
     set(name "${${_vorn_argv}1}")
     set(palette "${${_vorn_argv}2}")
-    set(out_var "")
-    set(out_target "")
-    set(format "")
-    set(levels "")
   else()
     _vorn_palette_keywords(${function} "${keywords}")
   endif()
@@ -612,13 +613,9 @@ macro(_vorn_palette_arguments function keywords)
 endmacro()
 
 # The keyword form of _vorn_palette_arguments(), and the positional form with keywords after the
-# three arguments: a macro of its own, which the call of three arguments never expands.
+# three arguments: a macro of its own, which the call of three arguments never expands. It sets
+# the variables of the keywords given, over the empty values that _vorn_palette_arguments() set.
 macro(_vorn_palette_keywords function keywords)
-  set(out_var "")
-  set(out_target "")
-  set(format "")
-  set(levels "")
-  set(_vorn_argv ARGV)
   _vorn_palette_usage(${function} "${keywords}" _vorn_usage)
   if(ARGC GREATER 0 AND ARGV0 STREQUAL "TARGET")
     cmake_parse_arguments(PARSE_ARGV 0 arg "" "TARGET;NAME;PALETTE;${keywords}" "")

@@ -1,21 +1,20 @@
 # _vorn_add_tool(NAME GIVEN_BY variable MODULES source... [LIBRARIES library...]
 #                TESTS source... [TEST_LIBRARIES library...])
-# One program in its own directory: its modules as the library vorn_NAME_core, which links
-# LIBRARIES (other programs' cores) and is built only for what links it; the program NAME from
-# main.cpp as the target vorn_NAME, known as vorn::NAME; and the test program vorn_NAME_tests,
-# which links TEST_LIBRARIES and runs the built program found at TOOL_PATH. In a host's tree, the
-# cache variable GIVEN_BY names a program to use as vorn::NAME instead of building one (a full
-# path, or a name on PATH, checked at configure), and a cross build defines no vorn::NAME that it
-# could not run: one it builds runs through CMAKE_CROSSCOMPILING_EMULATOR, when that is set. Every
-# target name starts with vorn_, so that none meets a host's own in its tree.
+# One program in its own directory: its modules as the layer vorn_NAME_core (_vorn_add_layer),
+# which links LIBRARIES (other programs' cores) and is built only for what links it; the program
+# NAME from main.cpp as the target vorn_NAME, known as vorn::NAME; and the test program
+# vorn_NAME_tests, which links TEST_LIBRARIES and runs the built program found at TOOL_PATH. In a
+# host's tree, the cache variable GIVEN_BY names a program to use as vorn::NAME instead of
+# building one (a full path, or a name on PATH, checked at configure), and a cross build defines
+# no vorn::NAME that it could not run: one it builds runs through CMAKE_CROSSCOMPILING_EMULATOR,
+# when that is set. Every target name starts with vorn_, so that none meets a host's own in its
+# tree.
 function(_vorn_add_tool name)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "GIVEN_BY" "MODULES;LIBRARIES;TESTS;TEST_LIBRARIES")
 
   set(core vorn_${name}_core)
   set(program vorn_${name})
-  add_library(${core} STATIC EXCLUDE_FROM_ALL ${arg_MODULES})
-  target_include_directories(${core} PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
-  target_link_libraries(${core} PUBLIC vorn_common ${arg_LIBRARIES} PRIVATE vorn_warnings)
+  _vorn_add_layer(${name}_core MODULES ${arg_MODULES} LIBRARIES ${arg_LIBRARIES})
 
   if(NOT PROJECT_IS_TOP_LEVEL)
     _vorn_given_program(${arg_GIVEN_BY} given)

@@ -109,17 +109,25 @@ vorn_add_palette_preview(app cloud palettes/sky.pal)|the picture'"'"'s target "a
   done
 }
 
-# Renders SVG with the browser at the picture's own size, into PNG.
-screenshot() {  # svg png
-  local size sandbox=()
-  size=$(python3 "$here/preview/picture_check.py" size "$1")
+# Runs the headless browser with its profile in $scratch/browser-profile-PROFILE, quiet and
+# offline, and the arguments given.
+browser() {  # profile argument...
+  local profile=$1 sandbox=()
+  shift
   # The browser refuses to run as root with its sandbox on.
   [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
   chromium-headless-shell --headless "${sandbox[@]}" --disable-gpu --no-first-run \
     --disable-background-networking --disable-component-update --disable-sync \
-    --user-data-dir="$scratch/browser-profile-$(basename "$2")" --hide-scrollbars \
-    --force-device-scale-factor=1 --window-size="$size" --screenshot="$2" "file://$1" \
-    >"$2.log" 2>&1 || { cat "$2.log"; fail "the browser on $1"; }
+    --user-data-dir="$scratch/browser-profile-$profile" "$@"
+}
+
+# Renders SVG with the browser at the picture's own size, into PNG.
+render_browser() {  # svg png
+  local size
+  size=$(python3 "$here/preview/picture_check.py" size "$1")
+  browser "$(basename "$2")" --hide-scrollbars --force-device-scale-factor=1 \
+    --window-size="$size" --screenshot="$2" "file://$1" >"$2.log" 2>&1 ||
+    { cat "$2.log"; fail "the browser on $1"; }
   [ -s "$2" ] || { cat "$2.log"; fail "the browser wrote no $2"; }
 }
 
@@ -178,26 +186,21 @@ check_pictures() {  # renderer name...
   done
 }
 
-render_browser() { screenshot "$@"; }
-
 case_preview_browser() {
   needs chromium-headless-shell python3
   say "vorn preview's pictures as a browser draws them, and each text element's extent"
-  local pictures=$scratch/pictures name sandbox=()
+  local pictures=$scratch/pictures name
   mkdir -p "$pictures"
   make_pictures
   check_pictures browser ramp full clamped small grid white warned sample
   expect_match "$pictures/clamped.browser.check" '5 swatches drawn in their fills, 2 marked as clamped'
   expect_match "$pictures/small.browser.check" '300 swatches drawn in their fills, 0 marked'
-  [ "$(id -u)" != 0 ] || sandbox=(--no-sandbox)
   printf -- '-32768 -32768 -32768\r\n32767 32767 32767\r\n' >"$pictures/widest.pal"
   "$prefix/bin/vorn" preview "$pictures/widest.pal" "$pictures/widest.svg"
   for name in clamped warned widest long-name-of-a-palette-with-more-than-two-hundred-and-fifty-six-entries-some-clamped; do
     python3 "$here/preview/picture_check.py" page "$pictures/$name.svg" "$pictures/$name.html"
-    chromium-headless-shell --headless "${sandbox[@]}" --disable-gpu --no-first-run \
-      --disable-background-networking --disable-component-update --disable-sync \
-      --user-data-dir="$scratch/browser-profile-dom" --dump-dom "file://$pictures/$name.html" \
-      >"$pictures/$name.dom" 2>"$pictures/$name.dom.log" ||
+    browser dom --dump-dom "file://$pictures/$name.html" >"$pictures/$name.dom" \
+      2>"$pictures/$name.dom.log" ||
       { cat "$pictures/$name.dom.log"; fail "the browser on $name.html"; }
     python3 "$here/preview/picture_check.py" extents "$pictures/$name.svg" "$pictures/$name.dom" ||
       fail "a text element of $name outside the picture or its swatch"
